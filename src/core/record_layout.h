@@ -1,0 +1,267 @@
+#pragma once
+// One description per record layout: every field with its offset, wire type and element count.
+// Encoding, decoding, clamping and dumping all walk this one list, so a layout is written down
+// exactly once. Records are plain structs of natural types; the list binds each member to bytes.
+//
+//   inline const RecordLayout<GameSettings> kGameSettingsLayout{"GameSettings", 55, {
+//       field<&GameSettings::turns_per_day>("turns_per_day", 0, Wire::I16),
+//       ...}};
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "core/real48.h"
+
+namespace vorth {
+
+enum class Wire { U8, I16, I32, Real48, ShortString };
+
+// What clamp_record does to a field: negative quantities become 0; fields whose negative values
+// mean something (links, counters) are kept.
+enum class Clamp { Keep, NonNegative };
+
+// How two nodes' changes to one field are reconciled: a quantity adds up both nodes' changes, a
+// value keeps the last writer's change.
+enum class Merge { Value, Quantity };
+
+using FieldValue = std::variant<std::int64_t, double, std::string>;
+
+namespace layout_detail {
+
+template <class T> struct Shape {
+    using Element = T;
+    static constexpr std::size_t count = 1;
+    static Element& at(T& v, std::size_t) { return v; }
+    static const Element& at(const T& v, std::size_t) { return v; }
+};
+template <class T, std::size_t N> struct Shape<std::array<T, N>> {
+    using Element = typename Shape<T>::Element;
+    static constexpr std::size_t count = N * Shape<T>::count;
+    static Element& at(std::array<T, N>& v, std::size_t i) {
+        return Shape<T>::at(v[i / Shape<T>::count], i % Shape<T>::count);
+    }
+    static const Element& at(const std::array<T, N>& v, std::size_t i) {
+        return Shape<T>::at(v[i / Shape<T>::count], i % Shape<T>::count);
+    }
+};
+
+template <class> struct MemberOf;
+template <class R, class T> struct MemberOf<T R::*> {
+    using Record = R;
+    using Type = T;
+};
+
+inline std::size_t wire_size(Wire wire, std::size_t capacity) {
+    switch (wire) {
+        case Wire::U8: return 1;
+        case Wire::I16: return 2;
+        case Wire::I32: return 4;
+        case Wire::Real48: return 6;
+        case Wire::ShortString: return capacity + 1;
+    }
+    return 0;
+}
+
+}  // namespace layout_detail
+
+template <class Record> struct Field {
+    std::string_view name;
+    std::size_t offset;
+    Wire wire;
+    std::size_t count;     // elements; arrays of arrays are flattened row by row
+    std::size_t capacity;  // characters of a ShortString
+    Clamp clamp;
+    Merge merge;
+    FieldValue (*get)(const Record&, std::size_t);
+    void (*set)(Record&, std::size_t, const FieldValue&);
+
+    std::size_t element_size() const { return layout_detail::wire_size(wire, capacity); }
+    std::size_t size() const { return element_size() * count; }
+};
+
+// Saturating conversion into a member's type: a value too large for the field is pinned to its
+// limit rather than wrapped, so a corrupt dump cannot turn a big number negative.
+template <class T> T to_member(const FieldValue& value) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (auto s = std::get_if<std::string>(&value)) return *s;
+        return {};
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (auto d = std::get_if<double>(&value)) return static_cast<T>(*d);
+        if (auto i = std::get_if<std::int64_t>(&value)) return static_cast<T>(*i);
+        return 0;
+    } else {
+        std::int64_t v = 0;
+        if (auto i = std::get_if<std::int64_t>(&value)) v = *i;
+        else if (auto d = std::get_if<double>(&value)) {
+            if (*d >= 9.2e18) v = INT64_MAX;
+            else if (*d <= -9.2e18) v = INT64_MIN;
+            else v = static_cast<std::int64_t>(*d);
+        }
+        constexpr auto lo = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+        constexpr auto hi = static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
+    }
+}
+
+template <auto Member>
+Field<typename layout_detail::MemberOf<decltype(Member)>::Record> field(std::string_view name, std::size_t offset,
+                                                                        Wire wire, Clamp clamp = Clamp::Keep,
+                                                                        Merge merge = Merge::Value,
+                                                                        std::size_t capacity = 255) {
+    using Info = layout_detail::MemberOf<decltype(Member)>;
+    using Record = typename Info::Record;
+    using S = layout_detail::Shape<typename Info::Type>;
+    using E = typename S::Element;
+    static_assert(std::is_arithmetic_v<E> || std::is_same_v<E, std::string>, "unsupported field type");
+    Field<Record> f{};
+    f.name = name;
+    f.offset = offset;
+    f.wire = wire;
+    f.count = S::count;
+    f.capacity = capacity;
+    f.clamp = clamp;
+    f.merge = merge;
+    f.get = [](const Record& r, std::size_t i) -> FieldValue {
+        const E& e = S::at(r.*Member, i);
+        if constexpr (std::is_same_v<E, std::string>) return e;
+        else if constexpr (std::is_floating_point_v<E>) return static_cast<double>(e);
+        else return static_cast<std::int64_t>(e);
+    };
+    f.set = [](Record& r, std::size_t i, const FieldValue& v) { S::at(r.*Member, i) = to_member<E>(v); };
+    return f;
+}
+
+template <class Record> class RecordLayout {
+public:
+    RecordLayout(std::string_view name, std::size_t size, std::vector<Field<Record>> fields)
+        : name_(name), size_(size), fields_(std::move(fields)) {}
+
+    std::string_view name() const { return name_; }
+    std::size_t size() const { return size_; }
+    const std::vector<Field<Record>>& fields() const { return fields_; }
+    const Field<Record>* find(std::string_view field_name) const {
+        for (const auto& f : fields_)
+            if (f.name == field_name) return &f;
+        return nullptr;
+    }
+
+    // Never trusts the bytes: string lengths are capped at their capacity, and a short buffer
+    // reads as zeros past its end.
+    Record decode(std::span<const std::uint8_t> bytes) const {
+        Record r{};
+        for (const auto& f : fields_)
+            for (std::size_t i = 0; i < f.count; ++i)
+                f.set(r, i, read_element(bytes, f.offset + i * f.element_size(), f.wire, f.capacity));
+        return r;
+    }
+
+    std::vector<std::uint8_t> encode(const Record& r) const {
+        std::vector<std::uint8_t> bytes(size_, 0);
+        for (const auto& f : fields_)
+            for (std::size_t i = 0; i < f.count; ++i)
+                write_element(bytes, f.offset + i * f.element_size(), f.wire, f.capacity, f.get(r, i));
+        return bytes;
+    }
+
+    void clamp(Record& r) const {
+        for (const auto& f : fields_) {
+            if (f.clamp != Clamp::NonNegative) continue;
+            for (std::size_t i = 0; i < f.count; ++i) {
+                FieldValue v = f.get(r, i);
+                if (auto n = std::get_if<std::int64_t>(&v); n && *n < 0) f.set(r, i, std::int64_t{0});
+                if (auto d = std::get_if<double>(&v); d && *d < 0) f.set(r, i, 0.0);
+            }
+        }
+    }
+
+    // The first field that does not start where the one before it ended, or empty when the
+    // fields cover the record exactly.
+    std::string first_gap() const {
+        std::size_t expected = 0;
+        for (const auto& f : fields_) {
+            if (f.offset != expected)
+                return std::string(f.name) + " at " + std::to_string(f.offset) + ", expected " +
+                       std::to_string(expected);
+            expected += f.size();
+        }
+        if (expected != size_) return "end at " + std::to_string(expected) + ", expected " + std::to_string(size_);
+        return {};
+    }
+
+private:
+    static FieldValue read_element(std::span<const std::uint8_t> bytes, std::size_t at, Wire wire,
+                                   std::size_t capacity) {
+        auto byte = [&](std::size_t k) -> std::uint8_t { return at + k < bytes.size() ? bytes[at + k] : 0; };
+        switch (wire) {
+            case Wire::U8: return std::int64_t{byte(0)};
+            case Wire::I16:
+                return std::int64_t{static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(0) | (byte(1) << 8)))};
+            case Wire::I32: {
+                std::uint32_t u = std::uint32_t{byte(0)} | (std::uint32_t{byte(1)} << 8) |
+                                  (std::uint32_t{byte(2)} << 16) | (std::uint32_t{byte(3)} << 24);
+                return std::int64_t{static_cast<std::int32_t>(u)};
+            }
+            case Wire::Real48: {
+                Real48Bytes raw{};
+                for (std::size_t k = 0; k < 6; ++k) raw[k] = byte(k);
+                return decode_real48(raw);
+            }
+            case Wire::ShortString: {
+                std::size_t length = byte(0);
+                if (length > capacity) length = capacity;
+                std::string s(length, '\0');
+                for (std::size_t k = 0; k < length; ++k) s[k] = static_cast<char>(byte(1 + k));
+                return s;
+            }
+        }
+        return std::int64_t{0};
+    }
+
+    static void write_element(std::vector<std::uint8_t>& bytes, std::size_t at, Wire wire, std::size_t capacity,
+                              const FieldValue& value) {
+        auto integer = [&]() -> std::int64_t {
+            if (auto i = std::get_if<std::int64_t>(&value)) return *i;
+            if (auto d = std::get_if<double>(&value)) return static_cast<std::int64_t>(*d);
+            return 0;
+        };
+        auto put = [&](std::uint64_t v, std::size_t n) {
+            for (std::size_t k = 0; k < n && at + k < bytes.size(); ++k) bytes[at + k] = (v >> (8 * k)) & 0xFF;
+        };
+        switch (wire) {
+            case Wire::U8: put(static_cast<std::uint64_t>(integer()), 1); break;
+            case Wire::I16: put(static_cast<std::uint64_t>(integer()), 2); break;
+            case Wire::I32: put(static_cast<std::uint64_t>(integer()), 4); break;
+            case Wire::Real48: {
+                double d = 0;
+                if (auto p = std::get_if<double>(&value)) d = *p;
+                else if (auto i = std::get_if<std::int64_t>(&value)) d = static_cast<double>(*i);
+                Real48Bytes raw = encode_real48(d);
+                for (std::size_t k = 0; k < 6 && at + k < bytes.size(); ++k) bytes[at + k] = raw[k];
+                break;
+            }
+            case Wire::ShortString: {
+                std::string s;
+                if (auto p = std::get_if<std::string>(&value)) s = *p;
+                if (s.size() > capacity) s.resize(capacity);
+                put(s.size(), 1);
+                for (std::size_t k = 0; k < s.size() && at + 1 + k < bytes.size(); ++k)
+                    bytes[at + 1 + k] = static_cast<std::uint8_t>(s[k]);
+                break;
+            }
+        }
+    }
+
+    std::string_view name_;
+    std::size_t size_;
+    std::vector<Field<Record>> fields_;
+};
+
+}  // namespace vorth

@@ -1,0 +1,159 @@
+#include "core/startup.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/file_text.h"
+#include "core/text.h"
+#include "core/enter_realm.h"
+#include "core/exit_handler.h"
+#include "core/main_menu.h"
+#include "core/player_store.h"
+#include "military/siege_store.h"
+#include "relations/mailbox.h"
+#include "relations/news.h"
+#include "core/visit.h"
+#include "door/door_start.h"
+#include "door/signals.h"
+#include "platform/file_error.h"
+
+namespace vorth {
+
+namespace {
+
+void print_error(const ProgramIo& io, const std::string& message) {
+    std::string line = "vorthelion: " + message + "\n";
+    ssize_t ignored = ::write(io.err_fd, line.data(), line.size());
+    (void)ignored;
+}
+
+// The node file's BBSDROP value as a directory to look in. Sysops on DOS wrote "C:\BBS\" and
+// sysops here write "/bbs/node1/"; either way one separator ends it.
+std::string drop_directory(std::string value) {
+    while (!value.empty() && (value.back() == '\\' || value.back() == '/')) value.pop_back();
+    return value + "/";
+}
+
+// The run state a realm starts its visit with, once it is entered.
+void reset_visit_state(Visit& v) {
+    v.search_party = SearchPartyRecord{};
+    more_prompt(v);
+    PlayerRecord& p = v.player;
+    if (std::int64_t{p.gold_division} + p.armour_division + p.weapon_division > 100) {
+        p.gold_division = 40;
+        p.armour_division = 30;
+        p.weapon_division = 30;
+    }
+    v.new_player = false;
+    v.new_game = false;
+}
+
+// Judged on the disk copy, so damage other players did since the last visit counts; civilians
+// away on an expedition keep a realm alive.
+bool realm_is_alive(Visit& v) {
+    read_player(v, v.target, v.player_number);
+    return v.target.land >= 1 && std::int64_t{v.target.people} + v.search_party.civilians >= 1;
+}
+
+GameSettings load_settings_at_start(const GameDir& dir) {
+    auto bytes = dir.read_bytes(kGameSettingsFile);
+    if (!bytes) throw FatalFileError(kGameSettingsFile, "open", ENOENT);
+    if (bytes->size() < kGameSettingsSize) throw FatalFileError(kGameSettingsFile, "read a whole record from", 0);
+    return game_settings_layout().decode(*bytes);
+}
+
+// Everything from choosing the realm to leaving the main menu.
+void play_visit(Visit& v) {
+    v.player_number = enter_realm(v);
+    if (v.player.land < 1) v.player.land = 1;  // in memory only; the dead check reads the disk copy
+    screen_header(v, "Mail Check");
+    check_mailbox(v);
+    show_personal_news(v);
+    if (!v.dir.exists(news_file_name(1))) start_news_file(v, 1, true);
+    reset_visit_state(v);
+    v.siege_land_taken = 0;
+    v.siege_victim = -1;
+    if (v.dir.exists(search_file_name(v.player_number))) v.search_party = load_search_party(v, v.player_number);
+    if (realm_is_alive(v)) {
+        main_menu(v);
+        save_player(v);
+        return;
+    }
+    show_line(v, "`%You have no people or land, therefore, as a god you have no power.");
+    show_line(v, "`%You are dead.  Play again tomorrow, when you can re-establish");
+    show_line(v, "`%a new kingdom.");
+    more_prompt(v);
+}
+
+}  // namespace
+
+int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const Clock& clock, ProgramIo io) {
+    install_door_signals();
+    std::optional<int> node;
+    if (argc > 1 && argv[1][0] != '\0') {
+        node = parse_node_argument(argv[1]);
+        if (!node) {
+            print_error(io, "\"" + std::string(argv[1]) + "\" is not a node number (decimal digits, 0 to 99999).");
+            return 2;
+        }
+    }
+    GameSettings settings;
+    try {
+        settings = load_settings_at_start(dir);
+    } catch (const FatalFileError& e) {
+        print_error(io, std::string(e.what()) + " (run vorthset in the game directory first).");
+        return 1;
+    }
+
+    DoorLaunch launch{dir, node, {}, kProgramName, &clock, io.in_fd, io.out_fd};
+    if (node) launch.drop_directory = drop_directory(read_config_value(dir, node_file_name(node), "BBSDROP "));
+    DoorStart started;
+    try {
+        started = start_door(launch);
+    } catch (const VisitEnded&) {
+        return 0;  // gone while giving a name at the console: nothing was touched
+    } catch (const FatalFileError& e) {
+        print_error(io, e.what());
+        return 1;
+    }
+    if (!started.door) {
+        print_error(io, started.error);
+        return 1;
+    }
+    Door& door = *started.door;
+    Visit v(door, dir, clock);
+    v.settings = settings;
+    v.local_mode = !node.has_value();
+    v.random.seed(static_cast<std::uint64_t>(clock.epoch_seconds()));
+
+    v.treaty_slots = 5;
+
+    std::optional<EndReason> reason;
+    int exit_code = 0;
+    auto fatal = [&](const FatalFileError& e) {
+        door.log().line(std::string("fatal: ") + e.what());
+        print_error(io, e.what());
+        exit_code = 1;
+    };
+    try {
+        play_visit(v);
+    } catch (const VisitEnded& ended) {
+        reason = ended.reason();
+    } catch (const VisitQuit&) {
+    } catch (const FatalFileError& e) {
+        fatal(e);
+    }
+    // Whatever ended the visit, the realm is written back once.
+    try {
+        exit_handler(v);
+    } catch (const FatalFileError& e) {
+        fatal(e);
+    }
+    door.finish(reason);
+    return exit_code;
+}
+
+}  // namespace vorth

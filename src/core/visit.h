@@ -1,0 +1,52 @@
+#pragma once
+// One caller's visit: the run state every feature works on, passed by reference. There are no
+// globals, so a test can run a whole visit in-process against a scripted terminal.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/game_settings.h"
+#include "core/player_record.h"
+#include "core/random.h"
+#include "door/door.h"
+#include "military/expedition_records.h"
+#include "platform/clock.h"
+#include "platform/game_dir.h"
+
+namespace vorth {
+
+inline constexpr const char* kProgramName = "Vorthelion Version 1.03b";
+
+struct Visit {
+    Visit(Door& door_, const GameDir& dir_, const Clock& clock_) : door(door_), dir(dir_), clock(clock_) {}
+
+    Door& door;
+    const GameDir& dir;
+    const Clock& clock;
+    Random random;
+
+    GameSettings settings;
+    int player_number = 0;
+    PlayerRecord player;  // the caller's realm, held for the whole visit
+    PlayerRecord target;  // a second realm an action is aimed at
+    PlayerRecord viewed;  // a third realm shown on a screen
+    SearchPartyRecord search_party;
+    bool ansi_mode = false;
+    bool local_mode = false;
+    // Until the caller has entered a realm nothing is written back at the end; both start set so
+    // that a visit ending before the login scan leaves PLAYER.DAT alone.
+    bool new_player = true;  // the login scan did not find the caller
+    bool new_game = true;    // PLAYER.DAT did not exist at start
+    std::int16_t treaty_slots = 5;
+    std::int32_t siege_land_taken = 0;
+    // The realm the caller's siege took land from this visit, remembered when the land was taken
+    // so the report at the end does not depend on a siege record that may be gone by then.
+    int siege_victim = -1;
+    bool exit_handler_ran = false;
+    // The key the last input routine read, upper-cased; several menus look at it afterwards.
+    int last_key = 0;
+
+    CalendarDate today() const { return clock.today(); }
+};
+
+}  // namespace vorth

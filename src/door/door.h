@@ -1,0 +1,144 @@
+#pragma once
+// The door: everything the game asks of the caller's terminal. It keeps its own idea of the cursor
+// and the colour (a remote terminal cannot be asked), sends a colour change only when the colour
+// changes, and gathers output into one write per screen or prompt. It also watches the line: a hang-up,
+// the end of the caller's time, too long without a key or a termination signal ends the visit by
+// throwing VisitEnded out of whatever read or write notices it.
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "door/connection.h"
+#include "door/key_decoder.h"
+#include "door/keys.h"
+#include "platform/clock.h"
+#include "platform/game_dir.h"
+#include "platform/log.h"
+
+namespace vorth {
+
+enum class EndReason { CarrierLost, TimeUp, Idle, Terminated };
+
+// The one signal that a visit is over; main catches it and runs the exit handler once.
+class VisitEnded : public std::exception {
+public:
+    explicit VisitEnded(EndReason reason) : reason_(reason) {}
+    EndReason reason() const { return reason_; }
+    const char* what() const noexcept override;
+
+private:
+    EndReason reason_;
+};
+
+// The message the door shows when a visit ends for this reason.
+const char* end_message(EndReason reason);
+
+struct DoorSettings {
+    bool utf8 = false;                 // translate CP437 output to UTF-8
+    std::int64_t seconds_left = 3600;  // the caller's time for this visit
+    int idle_seconds = 300;            // 0: never time out
+    int screen_rows = 24;
+};
+
+struct DoorStats {
+    std::uint64_t bytes_sent = 0;
+    std::uint64_t writes = 0;
+};
+
+class Door {
+public:
+    Door(std::unique_ptr<Connection> connection, const Clock& clock, DoorSettings settings, GameDir screens,
+         Log log = {});
+    ~Door();
+    Door(const Door&) = delete;
+    Door& operator=(const Door&) = delete;
+
+    // Who is calling and how.
+    void set_caller(std::string first, std::string last);
+    const std::string& first_name() const { return first_name_; }
+    const std::string& last_name() const { return last_name_; }
+    void set_local_mode(bool local) { local_mode_ = local; }
+    bool local_mode() const { return local_mode_; }
+    void set_program_name(std::string_view name);  // kept to 60 characters
+    const std::string& program_name() const { return program_name_; }
+    // Colour sequences are sent only in ANSI mode; cursor movement is sent in both.
+    void set_ansi(bool ansi);
+    bool ansi() const { return ansi_; }
+    const Log& log() const { return log_; }
+
+    // Output. Text is CP437.
+    void clear_screen();
+    void clear_to_end_of_line();
+    void write(std::string_view text);
+    void write_line(std::string_view text = {});
+    void set_colour(int foreground);  // PC colour 0..15
+    void set_background(int background);  // PC colour 0..7
+    void go_to(int column, int row);      // 1-based; 0 or less counts as 1
+    int column() const { return column_; }
+    int row() const { return row_; }
+    // Shows an .ANS or .ASC screen from the game directory.
+    void show_file(std::string_view name);
+    void flush();
+
+    // Input.
+    bool key_waiting();
+    int read_key();
+    std::string read_line(std::size_t max_length = 255);
+
+    // Ends the visit from inside the door (or from a test).
+    [[noreturn]] void end_visit(EndReason reason);
+    bool ended() const { return ended_; }
+    // After the game's exit handler: says why the visit ended, flushes, and gives the terminal back.
+    void finish(std::optional<EndReason> reason);
+
+    const DoorStats& stats() const { return stats_; }
+    std::int64_t seconds_left() const;
+
+private:
+    void emit(std::string_view raw);        // bytes that do not move the tracked cursor
+    void track(std::string_view text);      // follows the cursor through text and escape sequences
+    void track_sequence(char final_byte);
+    void check_signals();
+    void check_deadlines();
+    int wait_budget_ms() const;
+    void pull_input(int timeout_ms);
+    void warn(std::string_view message);
+    std::int64_t now() const { return clock_.monotonic_ms(); }
+
+    std::unique_ptr<Connection> connection_;
+    const Clock& clock_;
+    DoorSettings settings_;
+    GameDir screens_;
+    Log log_;
+
+    std::string first_name_, last_name_, program_name_;
+    bool local_mode_ = false;
+    bool ansi_ = false;
+    bool ended_ = false;
+
+    // Output state.
+    std::string out_;
+    std::int64_t out_since_ = 0;  // when the oldest unsent byte was written
+    int column_ = 1, row_ = 1;
+    bool wrap_pending_ = false;
+    int foreground_ = -1, background_ = -1;  // -1: unknown to us (after a screen file, at start)
+    bool bright_ = false;
+    enum class Escape { None, Esc, Csi } escape_ = Escape::None;
+    std::string escape_params_;
+    int saved_column_ = 1, saved_row_ = 1;
+    DoorStats stats_;
+
+    // Input state.
+    KeyDecoder decoder_;
+    std::deque<int> keys_;
+    std::int64_t deadline_ms_ = 0;
+    std::int64_t last_key_ms_ = 0;
+    bool time_warned_ = false;
+    bool idle_warned_ = false;
+};
+
+}  // namespace vorth

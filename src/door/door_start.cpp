@@ -1,0 +1,132 @@
+#include "door/door_start.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+
+namespace vorth {
+
+namespace {
+
+constexpr std::int64_t kDefaultMinutes = 60;
+constexpr std::int64_t kLocalMinutes = 24 * 60;
+constexpr std::int64_t kMostMinutes = 24 * 60;
+
+bool locale_wants_utf8() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+std::string log_path(const GameDir& dir, const std::string& file) {
+    if (file.find('/') != std::string::npos) return file;
+    return dir.path_for_write(file);
+}
+
+// Asks the sysop at the console who is playing.
+bool ask_local_name(Door& door) {
+    for (int tries = 0; tries < 5; ++tries) {
+        door.write("Please enter your name (first and last): ");
+        std::string typed = door.read_line(60);
+        DropInfo info;
+        if (split_caller_name(typed, info)) {
+            door.set_caller(info.first_name, info.last_name);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<int> parse_node_argument(std::string_view argument) {
+    if (argument.empty() || argument.size() > 5) return std::nullopt;
+    int node = 0;
+    for (char c : argument) {
+        if (c < '0' || c > '9') return std::nullopt;
+        node = node * 10 + (c - '0');
+    }
+    return node;
+}
+
+std::string node_file_name(std::optional<int> node) {
+    return node ? "NODE" + std::to_string(*node) + ".DAT" : "node0.dat";
+}
+
+DoorStart start_door(const DoorLaunch& launch) {
+    DoorStart result;
+    const std::string node_file = node_file_name(launch.node);
+    auto lines = launch.game_dir.read_lines(node_file);
+    if (!lines) {
+        result.error = "Cannot find the node file " + node_file + " in " + launch.game_dir.path() +
+                       " (run vorthset to create it).";
+        return result;
+    }
+    NodeConfigResult parsed = parse_node_config(*lines, node_file);
+    if (!parsed.config) {
+        result.error = parsed.error;
+        return result;
+    }
+    const NodeConfig& config = *parsed.config;
+    Log log(log_path(launch.game_dir, config.log_file), launch.clock, launch.node.value_or(0));
+
+    const bool local = !launch.node || config.bbs_type == BbsType::Local;
+    DoorSettings settings;
+    settings.idle_seconds = config.idle_seconds;
+    settings.utf8 = config.utf8;
+    std::unique_ptr<Connection> connection;
+    DropInfo caller;
+    std::string source = "the local console";
+
+    if (local) {
+        settings.utf8 = config.utf8 || (::isatty(launch.out_fd) && locale_wants_utf8());
+        settings.seconds_left = (config.max_minutes > 0 ? config.max_minutes : kLocalMinutes) * 60;
+        connection = std::make_unique<StdioConnection>(launch.in_fd, launch.out_fd);
+        if (!config.local_name.empty() && !split_caller_name(config.local_name, caller)) {
+            result.error = node_file + ": LOCALNAME holds no usable name.";
+            return result;
+        }
+    } else {
+        DropResult drop = read_drop_file(launch.drop_directory, config.bbs_type, *launch.node);
+        if (!drop.info) {
+            result.error = drop.error;
+            log.line("refused: " + drop.error);
+            return result;
+        }
+        caller = *drop.info;
+        std::int64_t seconds = caller.seconds_left;
+        if (seconds <= 0) seconds = kDefaultMinutes * 60;  // the BBS gave nothing usable
+        seconds = std::min(seconds, kMostMinutes * 60);
+        if (config.max_minutes > 0) seconds = std::min<std::int64_t>(seconds, config.max_minutes * 60);
+        settings.seconds_left = seconds;
+        settings.screen_rows = caller.screen_rows;
+        source = std::string(drop_file_name(config.bbs_type));
+        if (caller.link == LinkKind::Socket && is_usable_socket(caller.socket_handle)) {
+            connection = std::make_unique<SocketConnection>(caller.socket_handle, true);
+            source += " over its socket";
+        } else {
+            // No socket handed over (or one we cannot use): the BBS runs us on a pty or pipes.
+            connection = std::make_unique<StdioConnection>(launch.in_fd, launch.out_fd);
+        }
+    }
+
+    result.door = std::make_unique<Door>(std::move(connection), *launch.clock, settings, launch.game_dir, log);
+    Door& door = *result.door;
+    door.set_program_name(launch.program_name);
+    door.set_local_mode(!launch.node);
+    if (!caller.first_name.empty()) {
+        door.set_caller(caller.first_name, caller.last_name);
+    } else if (!ask_local_name(door)) {
+        result.door.reset();
+        result.error = "No player name given.";
+        return result;
+    }
+    std::string who = door.first_name() + (door.last_name().empty() ? "" : " " + door.last_name());
+    log.line("caller " + who + " via " + source + ", " + std::to_string(settings.seconds_left / 60) +
+             " minutes left");
+    return result;
+}
+
+}  // namespace vorth

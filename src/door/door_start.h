@@ -1,0 +1,41 @@
+#pragma once
+// Bringing the door up for one caller: the node file, the drop file it names, the connection, the
+// log. Everything that can be wrong with them is reported as a message before any game file is
+// touched.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "door/node_config.h"
+#include "platform/clock.h"
+#include "platform/game_dir.h"
+
+namespace vorth {
+
+// The node number from the command line: decimal digits only, at most 99999, because it becomes
+// part of file names.
+std::optional<int> parse_node_argument(std::string_view argument);
+
+// The node file's name: node0.dat for local play, NODE<n>.DAT otherwise (looked up ignoring case).
+std::string node_file_name(std::optional<int> node);
+
+struct DoorLaunch {
+    GameDir game_dir;
+    std::optional<int> node;     // none: local play on the console
+    std::string drop_directory;  // where the BBS left its drop file (node play only)
+    std::string program_name;
+    const Clock* clock = nullptr;
+    int in_fd = 0;
+    int out_fd = 1;
+};
+
+struct DoorStart {
+    std::unique_ptr<Door> door;
+    std::string error;  // why the door could not start, for the console and the log
+};
+
+DoorStart start_door(const DoorLaunch& launch);
+
+}  // namespace vorth

@@ -1,0 +1,52 @@
+#include "military/siege_store.h"
+
+#include "core/player_store.h"
+#include "core/visit.h"
+
+namespace vorth {
+
+bool combat_file_exists(const Visit& v) { return v.dir.exists(kCombatFile); }
+
+bool valid_siege_index(int index) { return index >= 0 && index < kMaxRealms; }
+
+SiegeRecord free_siege() { return SiegeRecord{}; }
+
+std::optional<SiegeRecord> read_siege(const Visit& v, int index) {
+    if (!valid_siege_index(index)) return std::nullopt;
+    std::vector<std::uint8_t> bytes(kSiegeRecordSize);
+    if (!v.dir.read_record(kCombatFile, index, bytes)) return free_siege();
+    return siege_record_layout().decode(bytes);
+}
+
+void write_siege(const Visit& v, const SiegeRecord& siege, int index) {
+    if (!valid_siege_index(index)) return;
+    static const std::vector<std::uint8_t> free_bytes = siege_record_layout().encode(free_siege());
+    v.dir.write_record(kCombatFile, index, siege_record_layout().encode(siege), free_bytes);
+}
+
+SearchPartyRecord load_search_party(const Visit& v, int player_number) {
+    auto bytes = v.dir.read_bytes(search_file_name(player_number));
+    if (!bytes) return {};
+    return search_party_layout().decode(*bytes);
+}
+
+ForcesAway forces_away(const Visit& v, int player_number) {
+    ForcesAway away;
+    away.party = load_search_party(v, player_number);
+    PlayerRecord realm;
+    if (player_number == v.player_number && !v.new_player && !v.new_game)
+        realm = v.player;  // the caller's own links are current in memory
+    else if (!read_realm(v, realm, player_number)) return away;
+    if (!combat_file_exists(v)) return away;
+    auto siege = read_siege(v, realm.siege_index);
+    if (!siege) return away;
+    for (int slot = 0; slot < kSiegeSlots; ++slot) {
+        if (siege->participant[slot] != player_number) continue;
+        for (int k = 0; k < kUnitKinds; ++k)
+            away.siege_troops[k] = static_cast<double>(siege->siege_units[slot][k]) + siege->reinforcements[slot][k];
+        break;
+    }
+    return away;
+}
+
+}  // namespace vorth

@@ -1,0 +1,32 @@
+#pragma once
+// Access to COMBAT.DAT and SEARCH<n>.DAT, and the count of a realm's soldiers away from home.
+#include <array>
+#include <optional>
+
+#include "military/expedition_records.h"
+
+namespace vorth {
+
+struct Visit;
+
+bool combat_file_exists(const Visit& v);
+// A siege link is usable when it could name a record at all (0..255); records beyond the end of
+// the file read as free sieges.
+bool valid_siege_index(int index);
+// The siege record at `index`, or none for a link that cannot be one.
+std::optional<SiegeRecord> read_siege(const Visit& v, int index);
+// Writes the record; records skipped over past the end of the file are written as free sieges.
+void write_siege(const Visit& v, const SiegeRecord& siege, int index);
+// A freed siege record: no defender, no attackers, no countdowns, retreat at 25 %.
+SiegeRecord free_siege();
+
+// The realm's expedition, all zero when it has none.
+SearchPartyRecord load_search_party(const Visit& v, int player_number);
+
+struct ForcesAway {
+    SearchPartyRecord party;
+    std::array<double, kUnitKinds> siege_troops{};  // at the siege and on the way there, by unit kind
+};
+ForcesAway forces_away(const Visit& v, int player_number);
+
+}  // namespace vorth

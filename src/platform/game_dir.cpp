@@ -1,0 +1,389 @@
+#include "platform/game_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file_error.h"
+
+namespace vorth {
+
+namespace {
+
+constexpr const char* kGuardFile = "VORTHLN.LCK";
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Closes a descriptor when the transfer is done, whichever way it ends.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+int open_retrying(const std::string& path, int flags, mode_t mode = 0644) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Open-file-description locks: unlike classic POSIX locks they belong to the descriptor, so two
+// opens of one file inside this process do not release each other's locks.
+void lock_range(int fd, short type, off_t start, off_t length, const std::string& path) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    fl.l_pid = 0;
+    while (::fcntl(fd, F_OFD_SETLKW, &fl) < 0) {
+        if (errno != EINTR) throw FatalFileError(path, "lock", errno);
+    }
+}
+
+void write_all(int fd, const std::uint8_t* data, std::size_t size, off_t offset, const std::string& path) {
+    while (size > 0) {
+        ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FatalFileError(path, "write", errno);
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        if (offset >= 0) offset += n;
+    }
+}
+
+// Reads up to size bytes at offset; returns how many were there.
+std::size_t read_at(int fd, std::uint8_t* data, std::size_t size, off_t offset, const std::string& path) {
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FatalFileError(path, "read", errno);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+std::vector<std::uint8_t> read_fd_whole(int fd, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[8192];
+    off_t offset = 0;
+    for (;;) {
+        std::size_t n = read_at(fd, chunk, sizeof chunk, offset, path);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        offset += static_cast<off_t>(n);
+        if (n < sizeof chunk) break;
+    }
+    return bytes;
+}
+
+std::string encode_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    std::size_t total = 0;
+    for (const auto& l : lines) total += l.size() + 2;
+    out.reserve(total);
+    for (const auto& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string scratch_name() {
+    static std::atomic<unsigned> counter{0};
+    return "VTMP" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".TMP";
+}
+
+}  // namespace
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::string ascii_upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
+    // Iterative glob with one backtrack point: linear enough for file names.
+    std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> split_text_lines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    // A DOS end-of-file mark ends the text.
+    if (auto eof = bytes.find('\x1a'); eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kMaxLineLength) line = line.substr(0, kMaxLineLength);
+        lines.emplace_back(line);
+        start = next;
+    }
+    return lines;
+}
+
+GuardLock::GuardLock(GuardLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+GuardLock::~GuardLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its lock
+}
+
+GameDir::GameDir(std::string path) : path_(path.empty() ? "." : std::move(path)) {}
+
+std::string GameDir::join(std::string_view name) const {
+    std::string full = path_;
+    if (full.back() != '/') full += '/';
+    full += name;
+    return full;
+}
+
+std::optional<std::string> GameDir::find(std::string_view name) const {
+    if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+    std::string exact = join(name);
+    struct stat st {};
+    if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return exact;
+    DIR* dir = ::opendir(path_.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* entry = ::readdir(dir)) {
+        if (equals_ignoring_case(entry->d_name, name)) {
+            std::string candidate = join(entry->d_name);
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                found = candidate;
+                break;
+            }
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+std::string GameDir::path_for_write(std::string_view name) const {
+    if (auto existing = find(name)) return *existing;
+    return join(ascii_upper(name));
+}
+
+std::vector<std::string> GameDir::list_matching(std::string_view pattern) const {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path_.c_str());
+    if (!dir) throw FatalFileError(path_, "search", errno);
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view n = entry->d_name;
+        if (n == "." || n == "..") continue;
+        if (!dos_wildcard_match(pattern, n)) continue;
+        struct stat st {};
+        if (::stat(join(n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(n);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool GameDir::remove(std::string_view name) const {
+    auto path = find(name);
+    if (!path) return false;
+    if (::unlink(path->c_str()) != 0) {
+        if (errno == ENOENT) return false;  // another node got there first
+        throw FatalFileError(*path, "delete", errno);
+    }
+    return true;
+}
+
+int GameDir::remove_matching(std::string_view pattern) const {
+    int count = 0;
+    for (const auto& name : list_matching(pattern)) {
+        std::string path = join(name);
+        if (::unlink(path.c_str()) == 0) {
+            ++count;
+        } else if (errno != ENOENT) {
+            throw FatalFileError(path, "delete", errno);
+        }
+    }
+    return count;
+}
+
+void GameDir::rename(std::string_view from, std::string_view to) const {
+    auto source = find(from);
+    if (!source) throw FatalFileError(join(from), "rename", ENOENT);
+    std::string target = path_for_write(to);
+    if (::rename(source->c_str(), target.c_str()) != 0) throw FatalFileError(*source, "rename", errno);
+}
+
+std::optional<std::vector<std::uint8_t>> GameDir::read_bytes(std::string_view name) const {
+    auto path = find(name);
+    if (!path) return std::nullopt;
+    Fd fd(open_retrying(*path, O_RDONLY));
+    if (!fd.ok()) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FatalFileError(*path, "open", errno);
+    }
+    return read_fd_whole(fd.get(), *path);
+}
+
+void GameDir::write_bytes(std::string_view name, std::span<const std::uint8_t> bytes) const {
+    std::string scratch = join(scratch_name());
+    {
+        Fd fd(open_retrying(scratch, O_WRONLY | O_CREAT | O_TRUNC));
+        if (!fd.ok()) throw FatalFileError(scratch, "create", errno);
+        try {
+            write_all(fd.get(), bytes.data(), bytes.size(), -1, scratch);
+        } catch (...) {
+            ::unlink(scratch.c_str());
+            throw;
+        }
+    }
+    std::string target = path_for_write(name);
+    if (::rename(scratch.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(scratch.c_str());
+        throw FatalFileError(target, "replace", err);
+    }
+}
+
+std::optional<std::vector<std::string>> GameDir::read_lines(std::string_view name) const {
+    auto bytes = read_bytes(name);
+    if (!bytes) return std::nullopt;
+    return split_text_lines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::vector<std::string> GameDir::read_lines_required(std::string_view name) const {
+    auto lines = read_lines(name);
+    if (!lines) throw FatalFileError(join(name), "open", ENOENT);
+    return *lines;
+}
+
+void GameDir::append_lines(std::string_view name, const std::vector<std::string>& lines) const {
+    std::string path = path_for_write(name);
+    Fd fd(open_retrying(path, O_WRONLY | O_CREAT | O_APPEND));
+    if (!fd.ok()) throw FatalFileError(path, "open", errno);
+    std::string text = encode_lines(lines);
+    // O_APPEND makes the seek-to-end and the write one step, so a whole item lands together.
+    write_all(fd.get(), reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), -1, path);
+}
+
+void GameDir::write_lines(std::string_view name, const std::vector<std::string>& lines) const {
+    std::string text = encode_lines(lines);
+    write_bytes(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::int64_t GameDir::record_count(std::string_view name, std::size_t record_size) const {
+    auto path = find(name);
+    if (!path || record_size == 0) return 0;
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) {
+        if (errno == ENOENT) return 0;
+        throw FatalFileError(*path, "examine", errno);
+    }
+    return static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(record_size);
+}
+
+bool GameDir::read_record(std::string_view name, std::int64_t index, std::span<std::uint8_t> out) const {
+    if (index < 0) return false;
+    auto path = find(name);
+    if (!path) return false;
+    Fd fd(open_retrying(*path, O_RDONLY));
+    if (!fd.ok()) {
+        if (errno == ENOENT) return false;
+        throw FatalFileError(*path, "open", errno);
+    }
+    off_t offset = static_cast<off_t>(index) * static_cast<off_t>(out.size());
+    lock_range(fd.get(), F_RDLCK, offset, static_cast<off_t>(out.size()), *path);
+    return read_at(fd.get(), out.data(), out.size(), offset, *path) == out.size();
+}
+
+void GameDir::write_record(std::string_view name, std::int64_t index, std::span<const std::uint8_t> data,
+                           std::span<const std::uint8_t> gap_record) const {
+    if (index < 0) throw FatalFileError(join(name), "seek in", EINVAL);
+    std::string path = path_for_write(name);
+    Fd fd(open_retrying(path, O_RDWR | O_CREAT));
+    if (!fd.ok()) throw FatalFileError(path, "open", errno);
+    const off_t size = static_cast<off_t>(data.size());
+    const off_t offset = static_cast<off_t>(index) * size;
+    lock_range(fd.get(), F_WRLCK, offset, size, path);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw FatalFileError(path, "examine", errno);
+    if (st.st_size < offset && size > 0) {
+        // Fill the records between the old end and this one so none of them reads as garbage.
+        off_t first_gap = (st.st_size + size - 1) / size;  // a partial last record is overwritten
+        lock_range(fd.get(), F_WRLCK, first_gap * size, offset - first_gap * size, path);
+        std::vector<std::uint8_t> filler(static_cast<std::size_t>(size), 0);
+        if (gap_record.size() == data.size()) filler.assign(gap_record.begin(), gap_record.end());
+        for (off_t r = first_gap; r < index; ++r) write_all(fd.get(), filler.data(), filler.size(), r * size, path);
+    }
+    write_all(fd.get(), data.data(), data.size(), offset, path);
+}
+
+bool GameDir::update_record(std::string_view name, std::int64_t index, std::size_t record_size,
+                            const RecordChange& change) const {
+    if (index < 0 || record_size == 0) return false;
+    std::string path = path_for_write(name);
+    Fd fd(open_retrying(path, O_RDWR | O_CREAT));
+    if (!fd.ok()) throw FatalFileError(path, "open", errno);
+    const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
+    lock_range(fd.get(), F_WRLCK, offset, static_cast<off_t>(record_size), path);
+    std::vector<std::uint8_t> record(record_size, 0);
+    bool existed = read_at(fd.get(), record.data(), record_size, offset, path) == record_size;
+    if (!existed) record.clear();
+    if (!change(record, existed)) return false;
+    if (record.size() != record_size) throw FatalFileError(path, "write a mis-sized record to", EINVAL);
+    write_all(fd.get(), record.data(), record.size(), offset, path);
+    return true;
+}
+
+GuardLock GameDir::guard(Guard which) const {
+    std::string path = path_for_write(kGuardFile);
+    int fd = open_retrying(path, O_RDWR | O_CREAT);
+    if (fd < 0) throw FatalFileError(path, "open", errno);
+    GuardLock lock(fd);
+    lock_range(fd, F_WRLCK, static_cast<off_t>(which), 1, path);
+    return lock;
+}
+
+}  // namespace vorth

@@ -1,0 +1,101 @@
+#pragma once
+// Every file name the game uses passes through here. The data keeps DOS names in mixed case
+// (PLAYER.DAT, enemy.DAT, title1.ans), so lookups ignore case and new files get upper-case names.
+// Each operation opens, transfers whole records or lines, and closes: that is what lets several
+// nodes share one directory. Record transfers hold a byte-range lock on just that record.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorth {
+
+// Text lines longer than this are cut when read; the game's strings hold at most 255 bytes.
+inline constexpr std::size_t kMaxLineLength = 255;
+
+// Named locks that guard work spanning many files (the day's rollover, creating a realm).
+enum class Guard : int { DayRollover = 0, RealmCreation = 1 };
+
+class GameDir;
+
+// Holds one guard lock for as long as it lives.
+class GuardLock {
+public:
+    GuardLock(GuardLock&& other) noexcept;
+    GuardLock& operator=(GuardLock&&) = delete;
+    GuardLock(const GuardLock&) = delete;
+    ~GuardLock();
+
+private:
+    friend class GameDir;
+    explicit GuardLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+class GameDir {
+public:
+    explicit GameDir(std::string path = ".");
+
+    const std::string& path() const { return path_; }
+
+    // The full path of the existing file whose name matches ignoring case, if any.
+    std::optional<std::string> find(std::string_view name) const;
+    bool exists(std::string_view name) const { return find(name).has_value(); }
+    // The path to create a file under: an existing file's own spelling, else the upper-case name.
+    std::string path_for_write(std::string_view name) const;
+
+    // Names (as stored) of the files matching a DOS wildcard pattern such as "NEWS*.DAT".
+    std::vector<std::string> list_matching(std::string_view pattern) const;
+    // Deletes the file if it exists; returns whether it did.
+    bool remove(std::string_view name) const;
+    // Deletes every file matching the pattern; returns how many.
+    int remove_matching(std::string_view pattern) const;
+    // Renames atomically, replacing any file already named `to`.
+    void rename(std::string_view from, std::string_view to) const;
+
+    // Text files: CR LF or LF accepted on reading, CR LF written.
+    std::optional<std::vector<std::string>> read_lines(std::string_view name) const;
+    std::vector<std::string> read_lines_required(std::string_view name) const;
+    // One write of all the lines on an append descriptor, so nodes never interleave.
+    void append_lines(std::string_view name, const std::vector<std::string>& lines) const;
+    // Through a scratch file unique to this process and an atomic rename over the target.
+    void write_lines(std::string_view name, const std::vector<std::string>& lines) const;
+
+    // Small binary files read and written whole (a settings record, a party record).
+    std::optional<std::vector<std::uint8_t>> read_bytes(std::string_view name) const;
+    void write_bytes(std::string_view name, std::span<const std::uint8_t> bytes) const;
+
+    // Fixed-size records: record n starts at n * size.
+    std::int64_t record_count(std::string_view name, std::size_t record_size) const;
+    // False when the file is missing or the record lies beyond its end.
+    bool read_record(std::string_view name, std::int64_t index, std::span<std::uint8_t> out) const;
+    // Creates the file if needed. Records skipped over when writing past the end are filled with
+    // `gap_record` (zeros when it is empty).
+    void write_record(std::string_view name, std::int64_t index, std::span<const std::uint8_t> data,
+                      std::span<const std::uint8_t> gap_record = {}) const;
+    // Read-modify-write under one lock. `change` gets the record as on disk (or empty when beyond
+    // the end) and returns false to leave the file alone.
+    using RecordChange = std::function<bool(std::vector<std::uint8_t>& record, bool existed)>;
+    bool update_record(std::string_view name, std::int64_t index, std::size_t record_size,
+                       const RecordChange& change) const;
+
+    // Waits for and holds a guard lock (see Guard).
+    GuardLock guard(Guard which) const;
+
+private:
+    std::string join(std::string_view name) const;
+    std::string path_;
+};
+
+// DOS wildcard match: "*" any run, "?" one character, letters compared ignoring case.
+bool dos_wildcard_match(std::string_view pattern, std::string_view name);
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+std::string ascii_upper(std::string_view text);
+
+// Splits raw file bytes into lines the way every text reader of the game wants them.
+std::vector<std::string> split_text_lines(std::string_view bytes);
+
+}  // namespace vorth

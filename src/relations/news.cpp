@@ -1,0 +1,166 @@
+#include "relations/news.h"
+
+#include <unistd.h>
+
+#include "core/calendar.h"
+#include "core/input.h"
+#include "core/number_text.h"
+#include "core/player_store.h"
+#include "core/text.h"
+#include "core/visit.h"
+
+namespace vorth {
+
+namespace {
+
+constexpr char kRule = static_cast<char>(196);
+constexpr const char* kItemMark = "LINE>";
+
+// The weekday `days_back` days before today.
+int weekday_before(const Visit& v, int days_back) {
+    int day = v.today().weekday - days_back;
+    while (day < 0) day += 7;
+    return day;
+}
+
+std::string header_line(const Visit& v, int weekday, bool dated) {
+    std::string header = "`8News for `0" + weekday_name(weekday) + "`9";
+    if (dated) {
+        CalendarDate d = v.today();
+        header += " `8" + std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year) + "`9";
+    }
+    return header;
+}
+
+void start_news_file_for(Visit& v, int day, int weekday, bool dated) {
+    v.dir.write_lines(news_file_name(day), {header_line(v, weekday, dated), std::string(79, kRule)});
+}
+
+// Lines from data files are shown as text, never as terminal commands.
+std::string printable(std::string_view line) {
+    std::string out;
+    for (char c : line) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 32 && b != 127) out += c;
+    }
+    return out;
+}
+
+void show_news_day(Visit& v, int day) {
+    const std::string name = news_file_name(day);
+    if (!v.dir.exists(name)) start_news_file_for(v, day, weekday_before(v, day - 1), false);
+    auto lines = v.dir.read_lines_required(name);
+    screen_header(v, "News");
+    show_line(v);
+    show_line(v);
+    int row = 6;
+    for (const auto& raw : lines) {
+        std::string line = printable(raw);
+        show_centred(v, v.door.row(), line);
+        show_line(v);
+        ++row;
+        if (row > 18 && line.empty()) {
+            more_prompt(v);
+            row = 0;
+        }
+    }
+    if (v.siege_land_taken > 0) {
+        PlayerRecord besieged;
+        std::string victim = read_realm(v, besieged, v.siege_victim) ? besieged.god_name : std::string();
+        show_centred(v, v.door.row(),
+                     "`!" + v.player.god_name + " `9takes another `$" + long_commas(v.siege_land_taken) +
+                         " `9acres of `!" + victim + "`9's land as");
+        show_line(v);
+        show_line(v);
+        show_centred(v, v.door.row(), "`9the siege continues!");
+        show_line(v);
+    } else if (lines.size() < 3) {
+        show_centred(v, v.door.row(), "`%No News Data Available for this date.");
+        show_line(v);
+    }
+    if (row != 0) more_prompt(v);
+}
+
+}  // namespace
+
+std::string news_file_name(int day) { return "NEWS" + std::to_string(day) + ".DAT"; }
+
+void append_news(Visit& v, const std::vector<std::string>& lines) {
+    std::vector<std::string> item{""};
+    item.insert(item.end(), lines.begin(), lines.end());
+    v.dir.append_lines(news_file_name(1), item);
+}
+
+void add_personal_news(Visit& v, int r, const std::vector<std::string>& lines) {
+    if (r < 0 || r >= kMaxRealms) return;
+    std::vector<std::string> item{kItemMark};
+    item.insert(item.end(), lines.begin(), lines.end());
+    v.dir.append_lines(personal_news_file(r), item);
+}
+
+void start_news_file(Visit& v, int day, bool dated) {
+    start_news_file_for(v, day, dated ? v.today().weekday : weekday_before(v, day - 1), dated);
+}
+
+void rotate_news_files(Visit& v) {
+    v.dir.remove(news_file_name(7));
+    for (int n = 6; n >= 1; --n) {
+        if (!v.dir.exists(news_file_name(n))) start_news_file_for(v, n, weekday_before(v, n), false);
+        v.dir.rename(news_file_name(n), news_file_name(n + 1));
+    }
+    start_news_file_for(v, 1, v.today().weekday, true);
+}
+
+void news_menu(Visit& v) {
+    for (;;) {
+        screen_header(v, "News");
+        show_line(v);
+        show_line(v, "`4[`@1`4] `7T`8odays News");
+        show_line(v, "`4[`@2`4] `7Y`8esterdays News");
+        for (int d = 3; d <= 7; ++d)
+            show_line(v, "`4[`@" + std::to_string(d) + "`4] `7N`8ews for " + std::to_string(d - 1) + " days ago");
+        show_line(v, "`4[`@Q`4] `7Q`8uit to Main");
+        int key = read_choice(v, "1234567Q");
+        if (key == 'Q') return;
+        show_news_day(v, key - '0');
+    }
+}
+
+void show_personal_news(Visit& v) {
+    screen_header(v, "News");
+    const std::string name = personal_news_file(v.player_number);
+    // Claim the file first: news another node appends while the caller reads goes into a new file
+    // for the next visit instead of being deleted unread.
+    const std::string claimed = "PNEWS" + std::to_string(::getpid()) + ".TMP";
+    if (v.dir.exists(name)) v.dir.rename(name, claimed);
+    auto lines = v.dir.read_lines(claimed);
+    if (!lines) {
+        show_line(v);
+        show_line(v, "`%Nothing has changed since your last visit.");
+        more_prompt(v);
+        return;
+    }
+    show_line(v);
+    int count = 0;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        std::string line = printable((*lines)[i]);
+        // Pauses fall between items, never inside one.
+        if (count > 14 && (line.empty() || line == kItemMark)) {
+            more_prompt(v);
+            count = 0;
+        }
+        if (line == kItemMark) {
+            show_line(v, "`5");
+            show_line(v, std::string(79, kRule));
+            ++count;
+            if (i + 1 >= lines->size()) break;
+            line = printable((*lines)[++i]);  // the item's text goes with its rule
+        }
+        show_line(v, line);
+        ++count;
+    }
+    if (count != 0) more_prompt(v);
+    v.dir.remove(claimed);
+}
+
+}  // namespace vorth

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "core/player_store.h"
+#include "military/siege_store.h"
+#include "platform/file_error.h"
+#include "support/door_harness.h"
+#include "support/realms.h"
+
+namespace vorth::test {
+namespace {
+
+TEST(PlayerStore, RecordsReadBackFieldForField) {
+    VisitHarness h;
+    PlayerRecord p = living_realm("Ada Quill", "`4Zeus", "Thunderhold");
+    p.enchantment_name[3] = "Plague";
+    p.treaty_partner[9][4] = 2;
+    p.casting_investment = 12345.5;
+    put_realm(h.visit, 2, p);
+    EXPECT_EQ(player_count(h.game_dir), 3);
+    PlayerRecord back = get_realm(h.visit, 2);
+    EXPECT_EQ(player_record_layout().encode(back), player_record_layout().encode(p));
+    EXPECT_THROW(get_realm(h.visit, 3), FatalFileError);
+    PlayerRecord gap;
+    EXPECT_FALSE(read_realm(h.visit, gap, 0));  // the records before it are free
+}
+
+TEST(PlayerStore, SaveWritesAndRereadsTheCallersRealm) {
+    VisitHarness h;
+    h.visit.player = living_realm("Ada Quill", "Zeus", "Thunderhold");
+    h.visit.player_number = 0;
+    h.visit.player.gold = -50;  // the market left it short
+    save_player(h.visit);
+    EXPECT_EQ(h.visit.player.gold, 0);
+    EXPECT_EQ(get_realm(h.visit, 0).gold, 0);
+}
+
+TEST(PlayerStore, LoginScanFindsTheCallerOrTheLastFreeSlot) {
+    VisitHarness h;
+    for (int n = 0; n < 9; ++n) put_realm(h.visit, n, living_realm("User " + std::to_string(n), "G" + std::to_string(n), "L" + std::to_string(n)));
+    put_realm(h.visit, 3, PlayerRecord{});
+    put_realm(h.visit, 7, PlayerRecord{});
+    for (const char* name : {"PLYRNEWS.3", "MAIL4.DAT", "PLYRNEWS.7", "mail8.dat", "PLYRNEWS.5", "MAIL6.DAT"})
+        h.dir.write(name, "x\r\n");
+
+    LoginScan stranger = find_caller(h.visit, "Someone New");
+    EXPECT_FALSE(stranger.found);
+    EXPECT_EQ(stranger.number, 7);
+    for (const char* gone : {"PLYRNEWS.3", "MAIL4.DAT", "PLYRNEWS.7", "mail8.dat"}) EXPECT_FALSE(h.dir.exists(gone)) << gone;
+    for (const char* kept : {"PLYRNEWS.5", "MAIL6.DAT"}) EXPECT_TRUE(h.dir.exists(kept)) << kept;
+
+    LoginScan known = find_caller(h.visit, "User 5");
+    EXPECT_TRUE(known.found);
+    EXPECT_EQ(known.number, 5);
+    EXPECT_EQ(h.visit.player.god_name, "G5");
+    EXPECT_FALSE(find_caller(h.visit, "user 5").found);  // names match exactly
+}
+
+TEST(PlayerStore, ANewRealmWhenNoSlotIsFreeGoesAtTheEndButNeverPast256) {
+    VisitHarness h;
+    put_realm(h.visit, 0, living_realm("A B", "G", "L"));
+    EXPECT_EQ(find_caller(h.visit, "C D").number, 1);
+    put_realm(h.visit, 255, living_realm("Y Z", "G255", "L255"));
+    for (int n = 1; n < 255; ++n) put_realm(h.visit, n, living_realm("U " + std::to_string(n), "g", "l"));
+    LoginScan full = find_caller(h.visit, "C D");
+    EXPECT_TRUE(full.full);
+}
+
+TEST(PlayerStore, NamesAreTakenIgnoringCaseAndColourCodes) {
+    VisitHarness h;
+    put_realm(h.visit, 0, living_realm("A B", "`4Zeus", "Thunder`2hold"));
+    put_realm(h.visit, 1, PlayerRecord{});
+    EXPECT_TRUE(name_taken(h.visit, "zeus"));
+    EXPECT_TRUE(name_taken(h.visit, "`9THUNDERHOLD"));  // a god named like a land
+    EXPECT_FALSE(name_taken(h.visit, "Hera"));
+    EXPECT_FALSE(name_taken(h.visit, ""));  // free records' empty names never match
+}
+
+TEST(PlayerStore, ErasingARealmFreesItsPartnersAndItsFiles) {
+    VisitHarness h;
+    PlayerRecord a = living_realm("A A", "Ares", "Arena");
+    PlayerRecord b = living_realm("B B", "Bia", "Bastion");
+    a.treaty_partner[0][0] = 1;
+    a.treaty_partner[2][1] = 1;
+    a.treaty_partner[4][2] = 9;   // beyond the file: a stale link, skipped
+    a.treaty_partner[5][0] = -7;  // garbage, skipped
+    b.treaty_partner[0][3] = 0;
+    b.treaty_partner[2][0] = 0;
+    b.treaty_partner[2][1] = 5;
+    put_realm(h.visit, 0, a);
+    put_realm(h.visit, 1, b);
+    h.dir.write("PLYRNEWS.0", "x\r\n");
+    h.dir.write("MAIL1.DAT", "x\r\n");
+    erase_player(h.visit, 0, a);
+    PlayerRecord erased = get_realm(h.visit, 0);
+    EXPECT_TRUE(is_free(erased));
+    EXPECT_EQ(erased.realm_name, "");
+    EXPECT_EQ(erased.deity, 0);
+    EXPECT_EQ(erased.treaty_partner[0][0], -1);
+    PlayerRecord partner = get_realm(h.visit, 1);
+    EXPECT_EQ(partner.treaty_partner[0][3], -1);
+    EXPECT_EQ(partner.treaty_partner[2][0], -1);
+    EXPECT_EQ(partner.treaty_partner[2][1], 5);
+    EXPECT_FALSE(h.dir.exists("PLYRNEWS.0"));
+    EXPECT_FALSE(h.dir.exists("MAIL1.DAT"));
+    EXPECT_EQ(player_count(h.game_dir), 2);  // nothing was written for the stale links
+}
+
+// Realm 0 besieges realm 2 with realm 1 as its ally.
+struct SiegeFixture : VisitHarness {
+    SiegeFixture() {
+        PlayerRecord leader = living_realm("L L", "Leader", "Lair");
+        PlayerRecord ally = living_realm("M M", "Ally", "Marsh");
+        PlayerRecord besieged = living_realm("N N", "Besieged", "Nest");
+        leader.siege_index = 0;
+        ally.siege_index = 0;
+        besieged.besieged_by = 0;
+        leader.units = {10, 0, 0, 0, 0};
+        ally.units = {5, 0, 0, 0, 0};
+        put_realm(visit, 0, leader);
+        put_realm(visit, 1, ally);
+        put_realm(visit, 2, besieged);
+        SiegeRecord s;
+        s.defender = 2;
+        s.participant = {0, 1, kNone, kNone, kNone};
+        s.siege_units[0] = {100, 0, 0, 0, 0};
+        s.reinforcements[0] = {0, 20, 0, 0, 0};
+        s.siege_units[1] = {50, 0, 0, 0, 0};
+        s.days = 4;
+        write_siege(visit, s, 0);
+    }
+};
+
+TEST(PlayerStore, ErasingABesiegedRealmSendsTheAttackersHomeAndFreesTheSiege) {
+    SiegeFixture h;
+    PlayerRecord besieged = get_realm(h.visit, 2);
+    erase_player(h.visit, 2, besieged);
+    PlayerRecord leader = get_realm(h.visit, 0);
+    EXPECT_EQ(leader.siege_index, -1);
+    EXPECT_EQ(leader.units[0], 110);
+    EXPECT_EQ(leader.units[1], 20);
+    EXPECT_EQ(get_realm(h.visit, 1).units[0], 55);
+    auto siege = read_siege(h.visit, 0);
+    ASSERT_TRUE(siege);
+    EXPECT_EQ(siege->defender, -1);
+    EXPECT_EQ(siege->days, 0);
+    EXPECT_EQ(siege->participant, (std::array<std::int16_t, 5>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(get_realm(h.visit, 2).besieged_by, -1);
+}
+
+TEST(PlayerStore, ErasingTheLastAttackerEndsTheSiege) {
+    SiegeFixture h;
+    PlayerRecord ally = get_realm(h.visit, 1);
+    erase_player(h.visit, 1, ally);
+    auto siege = read_siege(h.visit, 0);
+    EXPECT_EQ(siege->participant[1], -1);
+    EXPECT_EQ(siege->siege_units[1][0], 0);
+    EXPECT_EQ(siege->defender, 2);  // the leader fights on
+    PlayerRecord leader = get_realm(h.visit, 0);
+    erase_player(h.visit, 0, leader);
+    siege = read_siege(h.visit, 0);
+    EXPECT_EQ(siege->defender, -1);
+    EXPECT_EQ(get_realm(h.visit, 2).besieged_by, -1);
+    EXPECT_EQ(get_realm(h.visit, 0).siege_index, -1);
+}
+
+TEST(SiegeStore, BeyondTheEndIsFreeAndGapsAreFilledWithFreeRecords) {
+    VisitHarness h;
+    EXPECT_FALSE(combat_file_exists(h.visit));
+    EXPECT_EQ(read_siege(h.visit, 5)->defender, -1);
+    EXPECT_FALSE(read_siege(h.visit, -3));
+    EXPECT_FALSE(read_siege(h.visit, 300));
+    SiegeRecord s;
+    s.defender = 1;
+    write_siege(h.visit, s, 3);
+    for (int i = 0; i < 3; ++i) {
+        auto gap = read_siege(h.visit, i);
+        EXPECT_EQ(gap->defender, -1);
+        EXPECT_EQ(gap->participant[0], -1);
+        EXPECT_EQ(gap->reinforcement_countdown[4], -1);
+        EXPECT_EQ(gap->battle_length[2], 25.0);
+    }
+    EXPECT_EQ(read_siege(h.visit, 3)->defender, 1);
+}
+
+TEST(SiegeStore, ForcesAwayCountsSiegeAndReinforcementsKindByKind) {
+    SiegeFixture h;
+    h.visit.player_number = 9;
+    SearchPartyRecord party;
+    party.civilians = 12;
+    h.game_dir.write_bytes(search_file_name(0), search_party_layout().encode(party));
+    ForcesAway leader = forces_away(h.visit, 0);
+    EXPECT_EQ(leader.party.civilians, 12);
+    EXPECT_EQ(leader.siege_troops[0], 100);
+    EXPECT_EQ(leader.siege_troops[1], 20);
+    ForcesAway besieged = forces_away(h.visit, 2);  // its army is at home
+    EXPECT_EQ(besieged.siege_troops, (std::array<double, 5>{}));
+    EXPECT_EQ(besieged.party.civilians, 0);
+    ForcesAway nobody = forces_away(h.visit, 40);
+    EXPECT_EQ(nobody.siege_troops, (std::array<double, 5>{}));
+}
+
+}  // namespace
+}  // namespace vorth::test

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "core/game_settings.h"
+#include "core/real48.h"
+#include "core/record_text.h"
+
+namespace vorth {
+namespace {
+
+TEST(Real48, KnownVectors) {
+    struct Case {
+        double value;
+        Real48Bytes bytes;
+    } cases[] = {
+        {0.0, {0, 0, 0, 0, 0, 0}},
+        {1.0, {0x81, 0, 0, 0, 0, 0}},
+        {-1.0, {0x81, 0, 0, 0, 0, 0x80}},
+        {2.5, {0x82, 0, 0, 0, 0, 0x20}},
+        {0.5, {0x80, 0, 0, 0, 0, 0}},
+        {100.0, {0x87, 0, 0, 0, 0, 0x48}},
+        {-1234.5, {0x8b, 0, 0, 0, 0x50, 0x9a}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encode_real48(c.value), c.bytes) << c.value;
+        EXPECT_EQ(decode_real48(c.bytes), c.value) << c.value;
+    }
+}
+
+TEST(Real48, EdgesRoundSaturateAndVanish) {
+    EXPECT_EQ(encode_real48(1e-50), (Real48Bytes{}));  // below the smallest: zero
+    EXPECT_EQ(encode_real48(std::nan("")), (Real48Bytes{}));
+    Real48Bytes huge = encode_real48(1e300);
+    EXPECT_EQ(huge[0], 255);
+    EXPECT_EQ(huge[5], 0x7f);
+    EXPECT_GT(decode_real48(huge), 1.7e38);
+    // An exponent byte of 0 means zero whatever the mantissa holds.
+    EXPECT_EQ(decode_real48(Real48Bytes{0, 1, 2, 3, 4, 5}), 0.0);
+    // Whole numbers up to 2^39 survive exactly; beyond that they round to even.
+    EXPECT_EQ(decode_real48(encode_real48(549755813887.0)), 549755813887.0);
+    EXPECT_EQ(decode_real48(encode_real48(1099511627777.0)), 1099511627776.0);
+}
+
+TEST(GameSettingsLayout, CoversTheRecordAndHasKnownBytes) {
+    EXPECT_EQ(game_settings_layout().first_gap(), "");
+    GameSettings defaults;
+    auto bytes = game_settings_layout().encode(defaults);
+    std::vector<std::uint8_t> expected = {0x0A, 0x00, 0x19, 0x00, 0x05, 0x00, 0x96, 0x00, 0x64, 0x00, 0xFA, 0x00,
+                                          0x00, 0x00, 0xDC, 0x05, 0x00, 0x00, 0x0A, 0x00, 0x03, 0x00, 0x01};
+    expected.resize(51, 0);  // the 28 reserved bytes
+    for (std::uint8_t b : {0x0F, 0x00, 0x2D, 0x00}) expected.push_back(b);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(GameSettingsLayout, KeepsReservedBytesAndSurvivesShortInput) {
+    std::vector<std::uint8_t> bytes(55, 0);
+    bytes[30] = 0x77;
+    bytes[53] = 0xff;
+    bytes[54] = 0xff;  // protection_turns -1
+    GameSettings s = game_settings_layout().decode(bytes);
+    EXPECT_EQ(s.reserved[7], 0x77);
+    EXPECT_EQ(s.protection_turns, -1);
+    EXPECT_EQ(game_settings_layout().encode(s), bytes);
+    GameSettings partial = game_settings_layout().decode(std::vector<std::uint8_t>{5, 0});
+    EXPECT_EQ(partial.turns_per_day, 5);
+    EXPECT_EQ(partial.start_land, 0);
+}
+
+TEST(RecordText, DumpParsesBackAndRefusesNonsense) {
+    GameSettings s;
+    s.start_gold = -7;
+    s.reserved[0] = 200;
+    auto lines = dump_record(game_settings_layout(), s);
+    GameSettings back;
+    EXPECT_EQ(parse_record(game_settings_layout(), lines, back), "");
+    EXPECT_EQ(game_settings_layout().encode(back), game_settings_layout().encode(s));
+
+    GameSettings t;
+    EXPECT_EQ(parse_record(game_settings_layout(), {"# comment", "", "turns_per_day = 99999"}, t), "");
+    EXPECT_EQ(t.turns_per_day, 32767);  // pinned, not wrapped
+    EXPECT_NE(parse_record(game_settings_layout(), {"no_such_field = 1"}, t), "");
+    EXPECT_NE(parse_record(game_settings_layout(), {"reserved[29] = 1"}, t), "");
+    EXPECT_NE(parse_record(game_settings_layout(), {"start_land = ten"}, t), "");
+    EXPECT_EQ(parse_record(game_settings_layout(), {"start_land = ten"}, t, "GAME.DAT.txt"),
+              "GAME.DAT.txt:1: expected a whole number");
+}
+
+TEST(RecordText, QuotedTextsRoundTrip) {
+    std::string out;
+    for (std::string s : {std::string("plain"), std::string("`9say \"hi\" \\ \x01\xc4")}) {
+        ASSERT_TRUE(unquote_text(quote_text(s), out));
+        EXPECT_EQ(out, s);
+    }
+    EXPECT_FALSE(unquote_text("\"open", out));
+    EXPECT_FALSE(unquote_text("\"bad \\q\"", out));
+}
+
+}  // namespace
+}  // namespace vorth

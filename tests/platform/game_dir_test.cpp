@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/file_error.h"
+#include "platform/game_dir.h"
+#include "support/temp_dir.h"
+
+namespace vorth::test {
+namespace {
+
+std::set<std::string> names_in(const TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(GameDir, FindsFilesWhateverTheirCaseAndCreatesUpperCaseNames) {
+    TempDir t;
+    t.write("enemy.DAT", "x");
+    t.write("title1.ans", "y");
+    GameDir dir(t.path());
+    EXPECT_TRUE(dir.exists("ENEMY.DAT"));
+    EXPECT_TRUE(dir.exists("Title1.ANS"));
+    EXPECT_FALSE(dir.exists("player.dat"));
+    EXPECT_FALSE(dir.exists("../etc/passwd"));
+    dir.append_lines("player.news", {"a"});
+    dir.append_lines("enemy.dat", {"b"});  // an existing file keeps its own spelling
+    EXPECT_EQ(names_in(t), (std::set<std::string>{"enemy.DAT", "title1.ans", "PLAYER.NEWS"}));
+    EXPECT_EQ(t.read("enemy.DAT"), "xb\r\n");
+}
+
+TEST(GameDir, WildcardDeleteTakesOnlyWhatMatches) {
+    TempDir t;
+    for (const char* name : {"NEWS1.DAT", "news7.dat", "NEWS.TXT", "PLAYER.DAT", "player.bak", "PLAYERS.DAT", "MAIL1.DAT"})
+        t.write(name, "");
+    GameDir dir(t.path());
+    EXPECT_EQ(dir.remove_matching("NEWS*.DAT"), 2);
+    EXPECT_EQ(dir.remove_matching("PLAYER.*"), 2);
+    EXPECT_EQ(names_in(t), (std::set<std::string>{"NEWS.TXT", "PLAYERS.DAT", "MAIL1.DAT"}));
+}
+
+TEST(GameDir, WildcardPatterns) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"NEWS*.DAT", "news12.dat", true}, {"NEWS*.DAT", "NEWS.DAT", true},  {"NEWS*.DAT", "NEWS1.DATX", false},
+        {"PLAYER.*", "PLAYER.", true},     {"PLAYER.*", "PLAYERX.DAT", false}, {"MAIL?.DAT", "MAIL12.DAT", false},
+        {"*", "anything", true},           {"SEARCH*.DAT", "SEARCH0.DAT", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos_wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(GameDir, ReadsEitherLineEndAndCutsLongLines) {
+    TempDir t;
+    t.write("A.TXT", "one\r\ntwo\nthree");
+    t.write("B.TXT", std::string(300, 'x') + "\r\nshort\r\n\x1a" "after eof");
+    GameDir dir(t.path());
+    EXPECT_EQ(dir.read_lines_required("a.txt"), (std::vector<std::string>{"one", "two", "three"}));
+    auto b = dir.read_lines_required("B.TXT");
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].size(), 255u);
+    EXPECT_EQ(b[1], "short");
+    EXPECT_FALSE(dir.read_lines("missing.txt").has_value());
+    EXPECT_THROW(dir.read_lines_required("missing.txt"), FatalFileError);
+}
+
+TEST(GameDir, RewriteReplacesTheFileAndLeavesNoScratchBehind) {
+    TempDir t;
+    t.write("crier.dat", "old\r\n");
+    GameDir dir(t.path());
+    dir.write_lines("CRIER.DAT", {"new one", "new two"});
+    EXPECT_EQ(t.read("crier.dat"), "new one\r\nnew two\r\n");
+    EXPECT_EQ(names_in(t), (std::set<std::string>{"crier.dat"}));
+}
+
+TEST(GameDir, TwoProcessesAppendingNeverInterleave) {
+    TempDir t;
+    GameDir dir(t.path());
+    constexpr int kItems = 300;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        if (children[c] == 0) {
+            std::string tag(1, static_cast<char>('A' + c));
+            for (int i = 0; i < kItems; ++i)
+                dir.append_lines("NEWS1.DAT", {"", tag + " begins " + std::to_string(i), tag + std::string(200, '.'),
+                                               tag + " ends"});
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto lines = dir.read_lines_required("NEWS1.DAT");
+    ASSERT_EQ(lines.size(), 2u * kItems * 4);
+    for (std::size_t i = 0; i < lines.size(); i += 4) {
+        ASSERT_EQ(lines[i], "");
+        char tag = lines[i + 1][0];
+        EXPECT_EQ(lines[i + 2], std::string(1, tag) + std::string(200, '.'));
+        EXPECT_EQ(lines[i + 3], std::string(1, tag) + " ends");
+    }
+}
+
+TEST(GameDir, RecordsReadWriteAndFillGaps) {
+    TempDir t;
+    GameDir dir(t.path());
+    const std::vector<std::uint8_t> record = {1, 2, 3, 4};
+    const std::vector<std::uint8_t> free_record = {0xff, 0xff, 0, 0};
+    dir.write_record("COMBAT.DAT", 3, record, free_record);
+    EXPECT_EQ(dir.record_count("combat.dat", 4), 4);
+    std::vector<std::uint8_t> got(4);
+    ASSERT_TRUE(dir.read_record("COMBAT.DAT", 1, got));
+    EXPECT_EQ(got, free_record);
+    ASSERT_TRUE(dir.read_record("COMBAT.DAT", 3, got));
+    EXPECT_EQ(got, record);
+    EXPECT_FALSE(dir.read_record("COMBAT.DAT", 4, got));
+    EXPECT_FALSE(dir.read_record("COMBAT.DAT", -1, got));
+    EXPECT_FALSE(dir.read_record("NONE.DAT", 0, got));
+    EXPECT_THROW(dir.write_record("COMBAT.DAT", -1, record), FatalFileError);
+
+    bool changed = dir.update_record("COMBAT.DAT", 3, 4, [](std::vector<std::uint8_t>& r, bool existed) {
+        EXPECT_TRUE(existed);
+        r[0] = 9;
+        return true;
+    });
+    EXPECT_TRUE(changed);
+    ASSERT_TRUE(dir.read_record("COMBAT.DAT", 3, got));
+    EXPECT_EQ(got[0], 9);
+}
+
+TEST(GameDir, GuardLocksExcludeOtherProcesses) {
+    TempDir t;
+    GameDir dir(t.path());
+    int go[2], done[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    // The child is forked before the parent opens the lock file, so it shares no descriptor of it.
+    pid_t child = ::fork();
+    if (child == 0) {
+        char c;
+        if (::read(go[0], &c, 1) != 1) ::_exit(1);
+        GuardLock mine = dir.guard(Guard::DayRollover);  // waits for the parent
+        GuardLock other = dir.guard(Guard::RealmCreation);
+        ssize_t ignored = ::write(done[1], &c, 1);
+        (void)ignored;
+        ::_exit(0);
+    }
+    auto held = std::make_unique<GuardLock>(dir.guard(Guard::DayRollover));
+    char c = 'x';
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    ::usleep(200 * 1000);
+    ::fcntl(done[0], F_SETFL, O_NONBLOCK);
+    EXPECT_EQ(::read(done[0], &c, 1), -1);  // still waiting
+    held.reset();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(::read(done[0], &c, 1), 1);
+}
+
+}  // namespace
+}  // namespace vorth::test
