@@ -1,23 +1,54 @@
 #include "core/enter_realm.h"
 
+#include "core/create_realm.h"
 #include "core/exit_handler.h"
+#include "core/game_day.h"
+#include "core/input.h"
 #include "core/player_store.h"
+#include "core/text.h"
 #include "core/title.h"
 #include "core/visit.h"
+#include "relations/help.h"
 
 namespace vorth {
+
+namespace {
+
+[[noreturn]] void refuse_full_world(Visit& v) {
+    show_line(v);
+    show_line(v, "`%Every one of the world's 256 realms is ruled.  Come back when a god has fallen.");
+    more_prompt(v);
+    end_program(v);
+}
+
+}  // namespace
 
 int enter_realm(Visit& v) {
     ask_ansi(v);
     v.new_player = false;
-    v.new_game = !v.dir.exists(kPlayerFile);
-    LoginScan scan;
-    if (!v.new_game) scan = find_caller(v, v.door.first_name() + " " + v.door.last_name());
+    v.new_game = !v.dir.exists("player.dat");
+    DayCheck day = check_day(v);
+    v.player_number = 0;
+    if (!v.new_game) {
+        LoginScan scan = find_caller(v, v.door.first_name() + " " + v.door.last_name());
+        v.new_player = !scan.found;
+        v.player_number = scan.number;
+        if (scan.full) {
+            v.new_player = true;  // nothing of theirs to write at the end
+            refuse_full_world(v);
+        }
+    }
+    load_settings(v);
+    count_new_day(v, day);
     show_title_art(v);
-    // FIXME: the title screen and the creation of a realm come next; until then only existing
-    // realms can be entered.
-    if (v.new_game || !scan.found) end_program(v);
-    return scan.number;
+    title_screen(v, day);
+    if (v.new_player || v.new_game || v.player.god_name.empty()) create_new_realm(v, day);
+    roll_over_day(v, day);
+    if (v.new_player) {
+        screen_header(v, "Quick Tips");
+        show_help_topic(v, "Tips");
+    }
+    return v.player_number;
 }
 
 }  // namespace vorth

@@ -1,15 +1,89 @@
 #include "core/main_menu.h"
 
+#include "core/auto_pay.h"
+#include "core/input.h"
+#include "core/number_text.h"
+#include "core/protection_guard.h"
 #include "core/text.h"
 #include "core/visit.h"
+#include "door/keys.h"
+#include "relations/news.h"
 
 namespace vorth {
 
-// FIXME: the menu's features arrive with their own work; for now the caller sees the realm's name and leaves.
-void main_menu(Visit& v) {
+namespace {
+
+constexpr int kCrystalPrism = 24;  // gift 25
+
+void draw_menu(Visit& v, bool expert) {
     screen_header(v, "Main Menu");
-    show_line(v, "`9Welcome back to `%" + v.player.realm_name + "`9.");
-    more_prompt(v);
+    show_line(v);
+    if (expert) {
+        show_text(v, "`0Select an Option (or `@X `0to toggle expert mode): `8");
+        return;
+    }
+    show_line(v, "`7You have `%" + int_commas(v.player.turns_left) + " `7turns remaining for today.");
+    for (const char* line : {"`4[`@1`4] `7T`8ake Next Turn", "`4[`@2`4] `7M`8onuments", "`4[`@3`4] `7S`8tatistics",
+                             "`4[`@4`4] `7D`8istribution of Resources", "`4[`@5`4] `7M`8ilitary Commands",
+                             "`4[`@6`4] `7S`8pell Casting", "`4[`@7`4] `7C`8onstruction", "`4[`@8`4] `7M`8essages",
+                             "`4[`@9`4] `7N`8ews Menu", "`4[`@A`4] `7A`8greements/Treaties",
+                             "`4[`@B`4] `7T`8he Town Crier", "`4[`@C`4] `7C`8overt Operations",
+                             "`4[`@D`4] `7T`8rade Deal", "`4[`@E`4] `7M`8arketPlace",
+                             "`4[`@L`4] `7L`8ist Players and Scores", "`4[`@H`4] `7H`8elp Me!",
+                             "`4[`@S`4] `7S`8uicide (Erase yourself)"})
+        show_line(v, line);
+    if (v.player.gift_owned[kCrystalPrism] == 1) show_line(v, "`7[`%U`7] `%U`7se Crystal Prism");
+    show_line(v, "`4[`@Q`4] `7Q`8uit Game");
+    const std::pair<int, const char*> column[] = {
+        {6, "`4[`@W`4] `7D`8eity List"},
+        {7, "`4[`@F`4] `7F`8orge"},
+        {8, "`4[`@X`4] `7E`8xpert"},
+        {9, "`4[`@*`4] `7A`8uto-Pay Resources"},
+        {11, "`%Suggested Actions:"},
+        {12, "`71:  `@I`8nvest Money (`7#4`8)"},
+        {13, "`72:  `@R`8ecruit Army (`7#5,#3`8)"},
+        {14, "`73:  `@S`8end Search Party (`7#5,#4`8)"},
+        {15, "`74:  `@C`8ast Spells  (`7#6`8)"},
+        {16, "`75:  `@T`8ake Turn    (`7#1`8)"},
+    };
+    for (auto [row, text] : column) {
+        v.door.go_to(50, row);
+        show_text(v, text);
+    }
+    v.door.go_to(50, 23);
+}
+
+bool confirm_quit(Visit& v) {
+    show_line(v);
+    show_text(v, "`8Quit Game (`7Y/n`8)");
+    return read_choice(v, "NY") == 'Y';
+}
+
+}  // namespace
+
+void main_menu(Visit& v) {
+    bool expert = false;
+    for (;;) {
+        if (v.player.land < 1) v.player.land = 1;
+        draw_menu(v, expert);
+        for (bool acted = false; !acted;) {
+            acted = true;
+            const int key = read_key(v, v.player.turns_left >= 1 ? '1' : 'Q');
+            switch (key) {
+                case '6':
+                case 'C':
+                case 'D': protection_guard(v); break;  // the features behind them check it first
+                case '9': news_menu(v); break;
+                case 'X': expert = !expert; break;
+                case '*': auto_pay_switch(v); break;
+                case kKeyCtrlC: break;
+                case 'Q':
+                    if (confirm_quit(v)) return;
+                    break;
+                default: acted = false; break;  // not (yet) a key of the menu: wait for another
+            }
+        }
+    }
 }
 
 }  // namespace vorth

@@ -90,6 +90,29 @@ void play_visit(Visit& v) {
 
 }  // namespace
 
+VisitEnd run_visit(Visit& v) {
+    VisitEnd end;
+    auto fatal = [&](const FatalFileError& e) {
+        v.door.log().line(std::string("fatal: ") + e.what());
+        end.fatal = e.what();
+    };
+    try {
+        play_visit(v);
+    } catch (const VisitEnded& ended) {
+        end.reason = ended.reason();
+    } catch (const VisitQuit&) {
+    } catch (const FatalFileError& e) {
+        fatal(e);
+    }
+    // Whatever ended the visit, the realm is written back once.
+    try {
+        exit_handler(v);
+    } catch (const FatalFileError& e) {
+        fatal(e);
+    }
+    return end;
+}
+
 int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const Clock& clock, ProgramIo io) {
     install_door_signals();
     std::optional<int> node;
@@ -131,29 +154,10 @@ int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const 
 
     v.treaty_slots = 5;
 
-    std::optional<EndReason> reason;
-    int exit_code = 0;
-    auto fatal = [&](const FatalFileError& e) {
-        door.log().line(std::string("fatal: ") + e.what());
-        print_error(io, e.what());
-        exit_code = 1;
-    };
-    try {
-        play_visit(v);
-    } catch (const VisitEnded& ended) {
-        reason = ended.reason();
-    } catch (const VisitQuit&) {
-    } catch (const FatalFileError& e) {
-        fatal(e);
-    }
-    // Whatever ended the visit, the realm is written back once.
-    try {
-        exit_handler(v);
-    } catch (const FatalFileError& e) {
-        fatal(e);
-    }
-    door.finish(reason);
-    return exit_code;
+    VisitEnd end = run_visit(v);
+    if (end.fatal) print_error(io, *end.fatal);
+    door.finish(end.reason);
+    return end.fatal ? 1 : 0;
 }
 
 }  // namespace vorth

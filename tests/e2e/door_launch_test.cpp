@@ -182,6 +182,8 @@ TEST(DoorLaunch, SocketFromDoor32IsTheCallersLine) {
     child.send(std::string("\r\0", 2));
     ASSERT_TRUE(child.expect("\x1b[2J")) << child.output();  // the answer took us on to the title art
     child.send("x");
+    ASSERT_TRUE(child.expect("nter the game")) << child.output();
+    child.send("q");
     EXPECT_EQ(child.wait(), 0);
     EXPECT_NE(game.log().find("over its socket"), std::string::npos) << game.log();
 }

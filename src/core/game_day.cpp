@@ -1,0 +1,207 @@
+#include "core/game_day.h"
+
+#include <vector>
+
+#include "core/calendar.h"
+#include "core/exit_handler.h"
+#include "core/player_store.h"
+#include "core/text.h"
+#include "core/visit.h"
+#include "military/siege_store.h"
+#include "platform/file_error.h"
+#include "relations/news.h"
+
+namespace vorth {
+
+namespace {
+
+constexpr const char* kShopFile = "SHOP.DAT";
+constexpr int kMarketPrices = 8;
+
+std::optional<DayRecord> read_day_file(const Visit& v) {
+    auto bytes = v.dir.read_bytes(kDayFile);
+    if (!bytes) return std::nullopt;
+    return day_record_layout().decode(*bytes);
+}
+
+void write_day_file(const Visit& v, const DayRecord& record) {
+    v.dir.write_bytes(kDayFile, day_record_layout().encode(record));
+}
+
+std::string todays_name(const Visit& v) { return weekday_name(v.today().weekday); }
+
+// The market's prices stay as they are from day to day; the record is read and written back so the
+// file is touched by the rollover as always, and one draw per price keeps the random sequence.
+void touch_market(Visit& v) {
+    auto bytes = v.dir.read_bytes(kShopFile);
+    if (!bytes) return;
+    for (int i = 0; i < kMarketPrices; ++i) v.random.below(2);
+    v.dir.write_bytes(kShopFile, *bytes);
+}
+
+bool all_names_empty(const PlayerRecord& p) {
+    return p.user_name.empty() && p.god_name.empty() && p.realm_name.empty();
+}
+
+void count_siege_days(Visit& v) {
+    if (!combat_file_exists(v)) return;
+    const std::int64_t sieges = std::min<std::int64_t>(v.dir.record_count(kCombatFile, kSiegeRecordSize), kMaxRealms);
+    for (int r = 0; r < sieges; ++r) {
+        v.dir.update_record(kCombatFile, r, kSiegeRecordSize, [](std::vector<std::uint8_t>& bytes, bool existed) {
+            if (!existed) return false;
+            SiegeRecord siege = siege_record_layout().decode(bytes);
+            if (siege.defender < 0) return false;
+            ++siege.days;
+            bytes = siege_record_layout().encode(siege);
+            return true;
+        });
+    }
+}
+
+// The caller's own day begins at their first visit of the game's day.
+void reset_callers_day(Visit& v) {
+    PlayerRecord& p = v.player;
+    p.land_bought_this_turn = 0;
+    p.spells_cast_today = 0;
+    p.fights_today = 0;
+    p.days_inactive = 0;
+    p.dueled_today = 0;
+    p.visited_today = 1;
+    p.turns_left = static_cast<std::int16_t>(
+        std::min<std::int32_t>(std::int32_t{p.turns_left} + v.settings.turns_per_day, v.settings.turns_per_day));
+    if (combat_file_exists(v)) {
+        if (auto siege = read_siege(v, p.siege_index)) {
+            for (int slot = 0; slot < kSiegeSlots; ++slot) {
+                if (siege->participant[slot] != v.player_number) continue;
+                siege->daily_mark[slot].clear();
+                siege->acted[slot] = 0;
+            }
+            write_siege(v, *siege, p.siege_index);
+        }
+        if (auto siege = read_siege(v, p.besieged_by)) {
+            siege->daily_mark[kSiegeSides - 1].clear();
+            write_siege(v, *siege, p.besieged_by);
+        }
+    }
+    save_player(v);
+}
+
+}  // namespace
+
+const RecordLayout<DayRecord>& day_record_layout() {
+    using D = DayRecord;
+    static const RecordLayout<DayRecord> layout{"DayRecord", kDayRecordSize, {
+        field<&D::last_day_name>("last_day_name", 0, Wire::ShortString),
+        field<&D::days_running>("days_running", 256, Wire::I32),
+        field<&D::start_date>("start_date", 260, Wire::ShortString),
+    }};
+    return layout;
+}
+
+void load_settings(Visit& v) {
+    auto bytes = v.dir.read_bytes(kGameSettingsFile);
+    if (!bytes) throw FatalFileError(kGameSettingsFile, "open", ENOENT);
+    v.settings = game_settings_layout().decode(*bytes);
+}
+
+DayCheck check_day(Visit& v) {
+    DayCheck day;
+    const std::string today = todays_name(v);
+    if (auto stored = read_day_file(v)) {
+        day.record = *stored;
+        day.new_day = stored->last_day_name != today;
+    } else {
+        // The first caller of a new game: under the guard, so two first callers make one calendar.
+        GuardLock lock = v.dir.guard(Guard::DayRollover);
+        if (auto raced = read_day_file(v)) {
+            day.record = *raced;
+            day.new_day = raced->last_day_name != today;
+        } else {
+            day.record = DayRecord{today, 0, ""};
+            day.new_day = true;
+            write_day_file(v, day.record);
+        }
+    }
+    day.seen = day.record;
+    return day;
+}
+
+void count_new_day(Visit& v, DayCheck& day) {
+    if (day.record.last_day_name != todays_name(v) && !v.new_game) ++day.record.days_running;
+}
+
+void record_start_date(Visit& v, DayCheck& day) {
+    GuardLock lock = v.dir.guard(Guard::DayRollover);
+    DayRecord stored = read_day_file(v).value_or(day.record);
+    if (stored.start_date.empty()) {
+        stored.start_date = long_date(v.today());
+        write_day_file(v, stored);
+    }
+    day.record.start_date = stored.start_date;
+}
+
+void daily_maintenance(Visit& v) {
+    const std::int64_t count = std::min<std::int64_t>(player_count(v.dir), kMaxRealms);
+    for (int k = 0; k < count; ++k) {
+        PlayerRecord& realm = v.target;
+        read_player(v, realm, k);
+        if (all_names_empty(realm)) continue;
+        // The caller who is entering is neither counted absent nor erased under their own feet.
+        const bool caller = k == v.player_number;
+        if (v.settings.erase_after_days != 0 && !caller) {
+            if (realm.visited_today == 0) ++realm.days_inactive;
+            // At or past the limit: a sysop who shortens the period catches the long-absent too.
+            if (realm.days_inactive >= v.settings.erase_after_days + 1) {
+                erase_player(v, k, realm);
+                read_player(v, realm, k);
+            }
+        }
+        const std::int32_t civilians = load_search_party(v, k).civilians;
+        realm.visited_today = 0;
+        write_player(v, realm, k);
+        if (!caller && (std::int64_t{realm.people} + civilians <= 0 || realm.land <= 0) && !is_free(realm))
+            erase_player(v, k, realm);
+    }
+    read_player(v, v.player, v.player_number);
+    count_siege_days(v);
+}
+
+void roll_over_day(Visit& v, DayCheck& day) {
+    bool first_visit_today = v.player.visited_today == 0 || v.new_player || v.new_game;
+    if (day.new_day) {
+        GuardLock lock = v.dir.guard(Guard::DayRollover);
+        DayRecord now = read_day_file(v).value_or(day.seen);
+        if (now.last_day_name != day.seen.last_day_name || now.days_running != day.seen.days_running) {
+            // Another node rolled the day over while this caller was at the title screen: its
+            // maintenance changed this realm on disk, so take that copy.
+            day.record = now;
+            read_player(v, v.player, v.player_number);
+            first_visit_today = v.player.visited_today == 0 || v.new_player || v.new_game;
+        } else {
+            first_visit_today = true;
+            if (v.new_game && day.record.start_date.empty()) day.record.start_date = long_date(v.today());
+            write_day_file(v, day.record);
+            touch_market(v);
+            save_player(v);
+            const std::string today = todays_name(v);
+            if (day.seen.last_day_name != today) {
+                daily_maintenance(v);
+                day.record.last_day_name = today;
+                day.record.days_running = day.seen.days_running + 1;
+                write_day_file(v, day.record);
+            }
+            rotate_news_files(v);
+        }
+    }
+    if (is_free(v.player)) {
+        // Erased by a rollover on another node: there is no realm left to enter today.
+        show_line(v);
+        show_line(v, "`%Your realm has passed from the world.  Come back to found a new one.");
+        more_prompt(v);
+        v.new_player = true;
+        end_program(v);
+    }
+    if (first_visit_today) reset_callers_day(v);
+}
+
+}  // namespace vorth

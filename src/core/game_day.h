@@ -1,0 +1,43 @@
+#pragma once
+// The game's calendar (TIME.DAT) and the day's rollover. Days pass only when callers come: the
+// first caller after the weekday name changed runs the rollover for every realm.
+#include <cstdint>
+#include <string>
+
+#include "core/record_layout.h"
+
+namespace vorth {
+
+struct Visit;
+
+inline constexpr std::size_t kDayRecordSize = 516;
+inline constexpr const char* kDayFile = "TIME.DAT";
+
+struct DayRecord {
+    std::string last_day_name;   // weekday name of the last rollover
+    std::int32_t days_running = 0;
+    std::string start_date;      // "March 5, 1996"; empty until the first realm exists
+};
+
+const RecordLayout<DayRecord>& day_record_layout();
+
+// What check_day found, carried to the rollover.
+struct DayCheck {
+    DayRecord record;          // as held in memory (the title screen shows its day count)
+    DayRecord seen;            // as it was on disk when checked
+    bool new_day = false;
+};
+
+// Reads GAME.DAT into v.settings.
+void load_settings(Visit& v);
+DayCheck check_day(Visit& v);
+// The day count the title screen shows: one more when a new day is about to begin.
+void count_new_day(Visit& v, DayCheck& day);
+void roll_over_day(Visit& v, DayCheck& day);
+// Sets the game's first day if it has none yet.
+void record_start_date(Visit& v, DayCheck& day);
+
+// The maintenance of every realm at a rollover.
+void daily_maintenance(Visit& v);
+
+}  // namespace vorth
