@@ -66,7 +66,6 @@ void show_deity_list(Visit& v, const std::array<bool, kDeities + 1>& taken) {
     screen_header(v, "Deities");
     show_centred(v, 5, "`3Current Deities Are:`5");
     show_line(v);
-    show_line(v);
     v.door.write(std::string(80, kRule));
     constexpr int kColumns[3] = {1, 25, 45};
     for (int d = 1; d <= kDeities; ++d) {

@@ -1,0 +1,47 @@
+#pragma once
+// A visit harness whose directory holds the files that ship with the game, as the build lays them out.
+#include <filesystem>
+
+#include "core/startup.h"
+#include "support/door_harness.h"
+
+namespace vorth::test {
+
+class GameHarness : public VisitHarness {
+public:
+    GameHarness() {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTH_BIN_DIR) + "/game"))
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), dir.path() + "/" + entry.path().filename().string());
+        door->set_caller("Ada", "Quill");
+        visit.settings = GameSettings{};
+    }
+    // Runs the whole visit until the script runs out (a hang-up) or the caller leaves.
+    VisitEnd play(const std::string& keys) {
+        for (char c : keys) type(std::string(1, c));
+        return run_visit(visit);
+    }
+    std::string screen_text() const { return screen()->dump(); }
+    bool shown(const std::string& text) const { return line.output.find(text) != std::string::npos; }
+};
+
+}  // namespace vorth::test
+
+namespace vorth::test {
+
+// The text of a byte stream with escape sequences taken out, for finding messages that colour
+// changes would otherwise split.
+inline std::string strip_ansi_for_test(const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            i += 2;
+            while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7e)) ++i;
+            continue;
+        }
+        out += bytes[i];
+    }
+    return out;
+}
+
+}  // namespace vorth::test

@@ -1,0 +1,120 @@
+// A whole first visit to a fresh game, played in-process against the shipped files.
+#include <gtest/gtest.h>
+
+#include "core/game_day.h"
+#include "core/player_store.h"
+#include "relations/news.h"
+#include "support/game_fixture.h"
+#include "support/realms.h"
+
+namespace vorth::test {
+namespace {
+
+// ANSI yes, a key after the art, Enter the game, yes to the introduction.
+const std::string kToTheDeities = "y xEy";
+// War, yes, a god named Zeus of the land Olympus.
+const std::string kChooseWarZeus = "war\r y" "m" "Zeus\ry" "Olympus\ry";
+
+TEST(NewGame, TheFirstCallerFoundsTheWorld) {
+    GameHarness h;
+    // Past the tips, the mail check, the news and the MORE prompt, then quit from the main menu.
+    VisitEnd end = h.play(kToTheDeities + kChooseWarZeus + "    qy");
+    EXPECT_FALSE(end.fatal) << *end.fatal;
+    EXPECT_TRUE(h.shown("Game hasn't started yet!"));
+    EXPECT_TRUE(h.shown("Game has started today!"));
+    EXPECT_TRUE(h.shown("Quit Game"));
+    ASSERT_EQ(player_count(h.game_dir), 1);
+    PlayerRecord p = get_realm(h.visit, 0);
+    EXPECT_EQ(p.user_name, "Ada Quill");
+    EXPECT_EQ(p.god_name, "Zeus");
+    EXPECT_EQ(p.realm_name, "Olympus");
+    EXPECT_EQ(p.title, "God");
+    EXPECT_EQ(p.deity, 3);
+    EXPECT_EQ(p.people, 5);
+    EXPECT_EQ(p.land, 25);
+    EXPECT_EQ(p.gold, 250);
+    EXPECT_EQ(p.mana, 150);
+    EXPECT_EQ(p.food, 100);
+    EXPECT_EQ(p.support, 75);
+    EXPECT_EQ(p.max_life, 9);
+    EXPECT_EQ(p.life, 9);
+    EXPECT_EQ(p.power, 2.5);
+    EXPECT_EQ(p.alignment, 50);
+    EXPECT_EQ(p.turns_left, 10);
+    EXPECT_EQ(p.visited_today, 1);
+    EXPECT_EQ(p.protection_counter, -45);
+    EXPECT_EQ(p.gift_countdown, 60);
+    EXPECT_EQ(p.farming_rate, 5);
+    EXPECT_EQ(p.land_value_rate, 5);
+    EXPECT_EQ(p.gold_division, 40);
+    EXPECT_EQ(p.armour_division, 30);
+    EXPECT_EQ(p.weapon_division, 30);
+    EXPECT_EQ(p.siege_index, -1);
+    EXPECT_EQ(p.besieged_by, -1);
+    for (const auto& type : p.treaty_partner)
+        for (auto slot : type) EXPECT_EQ(slot, -1);
+    auto time = h.game_dir.read_bytes("TIME.DAT");
+    ASSERT_TRUE(time);
+    DayRecord day = day_record_layout().decode(*time);
+    EXPECT_EQ(day.last_day_name, "Tuesday");
+    EXPECT_EQ(day.days_running, 0);
+    EXPECT_EQ(day.start_date, "December 22, 2026");
+    for (int d = 1; d <= 7; ++d) EXPECT_TRUE(h.game_dir.exists(news_file_name(d))) << d;
+}
+
+TEST(NewGame, TheNextCallerSeesWhenTheGameStarted) {
+    GameHarness first;
+    first.play(kToTheDeities + kChooseWarZeus + "    qy");
+    GameHarness second;
+    for (const char* f : {"PLAYER.DAT", "TIME.DAT"})
+        std::filesystem::copy_file(first.dir.file(f), second.dir.file(f));
+    second.door->set_caller("Bo", "Vine");
+    second.play("y x");
+    EXPECT_TRUE(second.shown("Game was started on "));
+    EXPECT_TRUE(second.shown("December 22, 2026"));
+}
+
+TEST(NewGame, DeityPromptCompletesInTableOrder) {
+    GameHarness h;
+    h.set_ansi(true);
+    h.play(kToTheDeities + "h");
+    auto screen = h.screen();
+    // The completion is Hunting; the typed letter stays as typed, in yellow over it.
+    int row = screen->find_row("Choose your Deity: hunting");
+    ASSERT_NE(row, 0) << screen->dump();
+    EXPECT_EQ(screen->colour_at(row, 20), 14);  // the typed H in yellow
+    EXPECT_EQ(screen->colour_at(row, 21), 15);  // the completion in white
+}
+
+TEST(NewGame, LeavingBeforeARealmExistsWritesNoRealm) {
+    const char* ways[] = {"y xq", "y xEn ", "y xEyqUiT\r ", "y xEy", "y"};
+    for (const char* keys : ways) {
+        GameHarness h;
+        h.play(keys);
+        EXPECT_FALSE(h.game_dir.exists("PLAYER.DAT")) << keys;
+    }
+}
+
+TEST(NewGame, ATakenDeityCannotBeChosen) {
+    GameHarness h;
+    PlayerRecord war = living_realm("Other One", "Ares", "Sparta");
+    war.deity = 3;
+    put_realm(h.visit, 0, war);
+    h.play(kToTheDeities + "war\r y");
+    EXPECT_TRUE(h.shown("Someone else rules that deity."));
+}
+
+TEST(NewGame, NamesAreCheckedForLengthAndClashes) {
+    GameHarness h;
+    put_realm(h.visit, 0, living_realm("Other One", "Ares", "Sparta"));
+    h.play(kToTheDeities + "love\r y" "f" "Aphrodite of the Foam\ry" "`4SPARTA\ry" "`4Kyth\ry" "ares\ry" "Paphos\ry   qy");
+    EXPECT_TRUE(h.shown("Try a shorter Name!"));
+    EXPECT_TRUE(h.shown("Someone already has that name."));
+    PlayerRecord p = get_realm(h.visit, 1);
+    EXPECT_EQ(p.god_name, "`4Kyth");  // four visible letters, the code kept
+    EXPECT_EQ(p.realm_name, "Paphos");
+    EXPECT_EQ(p.title, "Goddess");
+}
+
+}  // namespace
+}  // namespace vorth::test
