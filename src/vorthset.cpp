@@ -1,7 +1,10 @@
 // vorthset: the sysop's setup utility for the game directory it is run in.
-#include <cstdio>
+#include "platform/clock.h"
+#include "platform/game_dir.h"
+#include "setup/setup_program.h"
 
 int main() {
-    std::printf("Vorthelion setup\n");
-    return 0;
+    vorth::SystemClock clock;
+    vorth::GameDir dir(".");
+    return vorth::run_vorthset(dir, clock);
 }

@@ -47,12 +47,9 @@ void count_siege_days(Visit& v) {
     if (!combat_file_exists(v)) return;
     const std::int64_t sieges = std::min<std::int64_t>(v.dir.record_count(kCombatFile, kSiegeRecordSize), kMaxRealms);
     for (int r = 0; r < sieges; ++r) {
-        v.dir.update_record(kCombatFile, r, kSiegeRecordSize, [](std::vector<std::uint8_t>& bytes, bool existed) {
-            if (!existed) return false;
-            SiegeRecord siege = siege_record_layout().decode(bytes);
+        update_siege(v, r, [](SiegeRecord& siege) {
             if (siege.defender < 0) return false;
             ++siege.days;
-            bytes = siege_record_layout().encode(siege);
             return true;
         });
     }
@@ -70,18 +67,21 @@ void reset_callers_day(Visit& v) {
     p.turns_left = static_cast<std::int16_t>(
         std::min<std::int32_t>(std::int32_t{p.turns_left} + v.settings.turns_per_day, v.settings.turns_per_day));
     if (combat_file_exists(v)) {
-        if (auto siege = read_siege(v, p.siege_index)) {
+        update_siege(v, p.siege_index, [&](SiegeRecord& siege) {
+            bool mine = false;
             for (int slot = 0; slot < kSiegeSlots; ++slot) {
-                if (siege->participant[slot] != v.player_number) continue;
-                siege->daily_mark[slot].clear();
-                siege->acted[slot] = 0;
+                if (siege.participant[slot] != v.player_number) continue;
+                siege.daily_mark[slot].clear();
+                siege.acted[slot] = 0;
+                mine = true;
             }
-            write_siege(v, *siege, p.siege_index);
-        }
-        if (auto siege = read_siege(v, p.besieged_by)) {
-            siege->daily_mark[kSiegeSides - 1].clear();
-            write_siege(v, *siege, p.besieged_by);
-        }
+            return mine;
+        });
+        update_siege(v, p.besieged_by, [&](SiegeRecord& siege) {
+            if (siege.defender != v.player_number) return false;
+            siege.daily_mark[kSiegeSides - 1].clear();
+            return true;
+        });
     }
     save_player(v);
 }

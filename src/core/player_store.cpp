@@ -15,56 +15,63 @@ std::string comparable_name(std::string_view name) { return ascii_upper(strip_co
 
 // Takes realm n out of the siege it attacks in; a siege left without attackers ends.
 void leave_attacking_siege(Visit& v, int n, int siege_index) {
-    auto siege = read_siege(v, siege_index);
-    if (!siege || siege->defender < 0) return;
-    bool anyone_left = false;
-    for (int slot = 0; slot < kSiegeSlots; ++slot) {
-        if (siege->participant[slot] == n) {
-            siege->reinforcements[slot].fill(0);
-            siege->siege_units[slot].fill(0);
-            siege->participant[slot] = kNone;
-        } else if (siege->participant[slot] >= 0) {
-            anyone_left = true;
+    int freed_defender = -1;
+    update_siege(v, siege_index, [&](SiegeRecord& siege) {
+        if (siege.defender < 0) return false;
+        bool anyone_left = false;
+        for (int slot = 0; slot < kSiegeSlots; ++slot) {
+            if (siege.participant[slot] == n) {
+                siege.reinforcements[slot].fill(0);
+                siege.siege_units[slot].fill(0);
+                siege.participant[slot] = kNone;
+            } else if (siege.participant[slot] >= 0) {
+                anyone_left = true;
+            }
         }
-    }
-    if (!anyone_left) {
-        // As a break-off: the besieged realm is free again and the record can be reused.
-        PlayerRecord besieged;
-        if (read_realm(v, besieged, siege->defender) && besieged.besieged_by == siege_index) {
+        if (!anyone_left) {
+            // As a break-off: the record can be reused and the besieged realm is free again.
+            freed_defender = siege.defender;
+            siege = free_siege();
+        }
+        return true;
+    });
+    if (freed_defender >= 0) {
+        update_player(v, freed_defender, [&](PlayerRecord& besieged) {
+            if (besieged.besieged_by != siege_index) return false;
             besieged.besieged_by = kNone;
-            write_player(v, besieged, siege->defender);
-        }
-        *siege = free_siege();
+            return true;
+        });
     }
-    write_siege(v, *siege, siege_index);
 }
 
 // Sends every attacker of the siege against realm n home with its troops and frees the record.
 void disband_siege_against(Visit& v, int n, int siege_index) {
     auto siege = read_siege(v, siege_index);
     if (!siege || siege->defender != n) return;  // a stale link: that siege is someone else's
-    for (int slot = 0; slot < kSiegeSlots; ++slot) {
-        const int q = siege->participant[slot];
-        if (q < 0) continue;
-        PlayerRecord attacker;
-        if (read_realm(v, attacker, q)) {
-            attacker.siege_index = kNone;
-            for (int k = 0; k < kUnitKinds; ++k) {
-                std::int64_t home = std::int64_t{attacker.units[k]} + siege->reinforcements[slot][k] +
-                                    siege->siege_units[slot][k];
-                attacker.units[k] = static_cast<std::int32_t>(std::min<std::int64_t>(home, INT32_MAX));
-            }
-            write_player(v, attacker, q);
+    std::array<std::array<std::int32_t, kUnitKinds>, kSiegeSlots> going_home{};
+    std::array<std::int16_t, kSiegeSlots> attackers{};
+    update_siege(v, siege_index, [&](SiegeRecord& s) {
+        if (s.defender != n) return false;
+        for (int slot = 0; slot < kSiegeSlots; ++slot) {
+            attackers[slot] = s.participant[slot];
+            for (int k = 0; k < kUnitKinds; ++k)
+                going_home[slot][k] = static_cast<std::int32_t>(
+                    std::min<std::int64_t>(std::int64_t{s.reinforcements[slot][k]} + s.siege_units[slot][k], INT32_MAX));
         }
-        // The troops went home above; none may stay behind in the record to be counted twice.
-        siege->reinforcement_countdown[slot] = kNone;
-        siege->reinforcements[slot].fill(0);
-        siege->siege_units[slot].fill(0);
-        siege->participant[slot] = kNone;
+        s = free_siege();  // nothing of the siege stays behind to be counted twice
+        return true;
+    });
+    for (int slot = 0; slot < kSiegeSlots; ++slot) {
+        const int q = attackers[slot];
+        if (q < 0) continue;
+        update_player(v, q, [&](PlayerRecord& attacker) {
+            if (attacker.siege_index == siege_index) attacker.siege_index = kNone;
+            for (int k = 0; k < kUnitKinds; ++k)
+                attacker.units[k] = static_cast<std::int32_t>(
+                    std::min<std::int64_t>(std::int64_t{attacker.units[k]} + going_home[slot][k], INT32_MAX));
+            return true;
+        });
     }
-    siege->defender = kNone;
-    siege->days = 0;
-    write_siege(v, *siege, siege_index);
 }
 
 }  // namespace
@@ -74,18 +81,61 @@ std::string mailbox_file(int player_number) { return "MAIL" + std::to_string(pla
 
 std::int64_t player_count(const GameDir& dir) { return dir.record_count(kPlayerFile, kPlayerRecordSize); }
 
-void read_player(const Visit& v, PlayerRecord& record, int n) {
+namespace {
+
+HeldBase* held_base(Visit& v, const PlayerRecord& record) {
+    if (&record == &v.player) return &v.player_base;
+    if (&record == &v.target) return &v.target_base;
+    if (&record == &v.viewed) return &v.viewed_base;
+    return nullptr;
+}
+
+}  // namespace
+
+void read_player(Visit& v, PlayerRecord& record, int n) {
     std::vector<std::uint8_t> bytes(kPlayerRecordSize);
     if (n < 0 || !v.dir.read_record(kPlayerFile, n, bytes))
         throw FatalFileError(kPlayerFile, "read record " + std::to_string(n) + " of", 0);
     record = player_record_layout().decode(bytes);
     clamp_record(record);
+    if (HeldBase* base = held_base(v, record)) *base = HeldBase{n, record};
 }
 
-void write_player(const Visit& v, PlayerRecord& record, int n) {
+void write_player(Visit& v, PlayerRecord& record, int n) {
     if (n < 0 || n >= kMaxRealms) throw FatalFileError(kPlayerFile, "write record " + std::to_string(n) + " of", 0);
     clamp_record(record);
-    v.dir.write_record(kPlayerFile, n, player_record_layout().encode(record));
+    HeldBase* base = held_base(v, record);
+    if (!base || base->number != n) {
+        v.dir.write_record(kPlayerFile, n, player_record_layout().encode(record));
+        if (base) *base = HeldBase{n, record};
+        return;
+    }
+    const auto& layout = player_record_layout();
+    v.dir.update_record(kPlayerFile, n, kPlayerRecordSize, [&](std::vector<std::uint8_t>& bytes, bool existed) {
+        PlayerRecord disk = existed ? layout.decode(bytes) : base->record;
+        clamp_record(disk);
+        PlayerRecord merged = layout.merge(base->record, record, disk);
+        clamp_record(merged);
+        bytes = layout.encode(merged);
+        record = merged;
+        return true;
+    });
+    *base = HeldBase{n, record};
+}
+
+bool update_player(Visit& v, int n, const std::function<bool(PlayerRecord&)>& change) {
+    if (n < 0 || n >= kMaxRealms) return false;
+    const auto& layout = player_record_layout();
+    return v.dir.update_record(kPlayerFile, n, kPlayerRecordSize, [&](std::vector<std::uint8_t>& bytes, bool existed) {
+        if (!existed) return false;
+        PlayerRecord realm = layout.decode(bytes);
+        if (is_free(realm)) return false;
+        clamp_record(realm);
+        if (!change(realm)) return false;
+        clamp_record(realm);
+        bytes = layout.encode(realm);
+        return true;
+    });
 }
 
 void save_player(Visit& v) {
@@ -93,7 +143,7 @@ void save_player(Visit& v) {
     read_player(v, v.player, v.player_number);
 }
 
-bool read_realm(const Visit& v, PlayerRecord& record, int n) {
+bool read_realm(Visit& v, PlayerRecord& record, int n) {
     if (n < 0 || n >= kMaxRealms) return false;
     std::vector<std::uint8_t> bytes(kPlayerRecordSize);
     if (!v.dir.read_record(kPlayerFile, n, bytes)) return false;
@@ -101,6 +151,7 @@ bool read_realm(const Visit& v, PlayerRecord& record, int n) {
     if (is_free(found)) return false;
     clamp_record(found);
     record = std::move(found);
+    if (HeldBase* base = held_base(v, record)) *base = HeldBase{n, record};
     return true;
 }
 
@@ -145,11 +196,16 @@ void erase_player(Visit& v, int n, PlayerRecord& record) {
         for (int s = 0; s < kTreatySlotsStored; ++s) {
             const int p = record.treaty_partner[t][s];
             if (p == kNone || p == n) continue;
-            PlayerRecord partner;
-            if (!read_realm(v, partner, p)) continue;
-            for (auto& slot : partner.treaty_partner[t])
-                if (slot == n) slot = kNone;
-            write_player(v, partner, p);
+            update_player(v, p, [&](PlayerRecord& partner) {
+                bool changed = false;
+                for (auto& slot : partner.treaty_partner[t]) {
+                    if (slot == n) {
+                        slot = kNone;
+                        changed = true;
+                    }
+                }
+                return changed;
+            });
         }
     }
     // 2. The siege it attacks in goes on without it.

@@ -1,5 +1,6 @@
 #pragma once
 // PLAYER.DAT: every operation opens the file, moves one whole record and closes it again.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,15 +13,22 @@ struct Visit;
 class GameDir;
 
 std::int64_t player_count(const GameDir& dir);
-// Reads record n and clamps it; a record that is not there is a fatal file error.
-void read_player(const Visit& v, PlayerRecord& record, int n);
-// Clamps the record and writes it as record n.
-void write_player(const Visit& v, PlayerRecord& record, int n);
+// Reads record n and clamps it; a record that is not there is a fatal file error. Reading into
+// one of the visit's own buffers (player, target, viewed) remembers the copy as read.
+void read_player(Visit& v, PlayerRecord& record, int n);
+// Clamps the record and writes it as record n. A visit buffer read from record n is merged with
+// what is on disk now (under the record's lock) and becomes that merged copy; any other record is
+// written as it is.
+void write_player(Visit& v, PlayerRecord& record, int n);
+// A read-modify-write of realm n under its lock, for a change made without asking the caller
+// anything. `change` returns false to leave the record alone; a record that is not a realm
+// (beyond the file, or free) is not offered. Returns whether it was written.
+bool update_player(Visit& v, int n, const std::function<bool(PlayerRecord&)>& change);
 // Writes the caller's realm and reads it back.
 void save_player(Visit& v);
 // Reads record n only when it is a realm that exists (in the file and not free): a stored link
 // that points anywhere else reads as "none".
-bool read_realm(const Visit& v, PlayerRecord& record, int n);
+bool read_realm(Visit& v, PlayerRecord& record, int n);
 
 // A god or land name already used by some realm (ignoring case and colour codes).
 bool name_taken(Visit& v, std::string_view name);

@@ -182,6 +182,34 @@ public:
         }
     }
 
+    // Reconciles this node's copy with what another node wrote meanwhile. `base` is the copy as this
+    // node read it, `mine` as it is now, `disk` what the file holds now. A quantity gets the disk
+    // value plus this node's change; any other field this node's value where it changed it, else
+    // the disk's.
+    Record merge(const Record& base, const Record& mine, const Record& disk) const {
+        Record out = disk;
+        for (const auto& f : fields_) {
+            for (std::size_t i = 0; i < f.count; ++i) {
+                FieldValue b = f.get(base, i), m = f.get(mine, i);
+                if (b == m) continue;  // unchanged here: the disk value stands
+                if (f.merge == Merge::Quantity) {
+                    FieldValue d = f.get(disk, i);
+                    if (auto bi = std::get_if<std::int64_t>(&b)) {
+                        std::int64_t delta = std::get<std::int64_t>(m) - *bi;
+                        f.set(out, i, std::get<std::int64_t>(d) + delta);
+                        continue;
+                    }
+                    if (auto bd = std::get_if<double>(&b)) {
+                        f.set(out, i, std::get<double>(d) + (std::get<double>(m) - *bd));
+                        continue;
+                    }
+                }
+                f.set(out, i, m);
+            }
+        }
+        return out;
+    }
+
     // The first field that does not start where the one before it ended, or empty when the
     // fields cover the record exactly.
     std::string first_gap() const {

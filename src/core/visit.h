@@ -17,6 +17,13 @@ namespace vorth {
 
 inline constexpr const char* kProgramName = "Vorthelion Version 1.03b";
 
+// The copy a held realm was read as: writing it adds this node's changes to whatever other nodes
+// wrote meanwhile, instead of overwriting them.
+struct HeldBase {
+    int number = -1;  // -1: not read from PLAYER.DAT (a new realm, or nothing yet)
+    PlayerRecord record;
+};
+
 struct Visit {
     Visit(Door& door_, const GameDir& dir_, const Clock& clock_) : door(door_), dir(dir_), clock(clock_) {}
 
@@ -30,6 +37,7 @@ struct Visit {
     PlayerRecord player;  // the caller's realm, held for the whole visit
     PlayerRecord target;  // a second realm an action is aimed at
     PlayerRecord viewed;  // a third realm shown on a screen
+    HeldBase player_base, target_base, viewed_base;
     SearchPartyRecord search_party;
     bool ansi_mode = false;
     bool local_mode = false;

@@ -14,12 +14,6 @@ constexpr std::int64_t kDefaultMinutes = 60;
 constexpr std::int64_t kLocalMinutes = 24 * 60;
 constexpr std::int64_t kMostMinutes = 24 * 60;
 
-bool locale_wants_utf8() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
 std::string log_path(const GameDir& dir, const std::string& file) {
     if (file.find('/') != std::string::npos) return file;
     return dir.path_for_write(file);
@@ -40,6 +34,12 @@ bool ask_local_name(Door& door) {
 }
 
 }  // namespace
+
+bool locale_wants_utf8() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
 
 std::optional<int> parse_node_argument(std::string_view argument) {
     if (argument.empty() || argument.size() > 5) return std::nullopt;

@@ -14,6 +14,9 @@
 
 namespace vorth {
 
+// True when the console's locale is UTF-8, so the CP437 output must be translated for it.
+bool locale_wants_utf8();
+
 // The node number from the command line: decimal digits only, at most 99999, because it becomes
 // part of file names.
 std::optional<int> parse_node_argument(std::string_view argument);

@@ -5,6 +5,14 @@
 
 namespace vorth {
 
+namespace {
+// What a record skipped over when writing past the end of the file becomes: a free siege.
+const std::vector<std::uint8_t>& free_siege_bytes() {
+    static const std::vector<std::uint8_t> bytes = siege_record_layout().encode(SiegeRecord{});
+    return bytes;
+}
+}  // namespace
+
 bool combat_file_exists(const Visit& v) { return v.dir.exists(kCombatFile); }
 
 bool valid_siege_index(int index) { return index >= 0 && index < kMaxRealms; }
@@ -20,8 +28,34 @@ std::optional<SiegeRecord> read_siege(const Visit& v, int index) {
 
 void write_siege(const Visit& v, const SiegeRecord& siege, int index) {
     if (!valid_siege_index(index)) return;
-    static const std::vector<std::uint8_t> free_bytes = siege_record_layout().encode(free_siege());
-    v.dir.write_record(kCombatFile, index, siege_record_layout().encode(siege), free_bytes);
+    v.dir.write_record(kCombatFile, index, siege_record_layout().encode(siege), free_siege_bytes());
+}
+
+bool update_siege(const Visit& v, int index, const std::function<bool(SiegeRecord&)>& change) {
+    if (!valid_siege_index(index)) return false;
+    return v.dir.update_record(
+        kCombatFile, index, kSiegeRecordSize,
+        [&](std::vector<std::uint8_t>& bytes, bool existed) {
+            SiegeRecord siege = existed ? siege_record_layout().decode(bytes) : free_siege();
+            if (!change(siege)) return false;
+            bytes = siege_record_layout().encode(siege);
+            return true;
+        },
+        free_siege_bytes());
+}
+
+std::optional<HeldSiege> hold_siege(const Visit& v, int index) {
+    auto siege = read_siege(v, index);
+    if (!siege) return std::nullopt;
+    return HeldSiege{index, *siege, *siege};
+}
+
+void store_siege(const Visit& v, HeldSiege& held) {
+    update_siege(v, held.index, [&](SiegeRecord& disk) {
+        disk = siege_record_layout().merge(held.base, held.record, disk);
+        held.record = held.base = disk;
+        return true;
+    });
 }
 
 SearchPartyRecord load_search_party(const Visit& v, int player_number) {
@@ -30,7 +64,7 @@ SearchPartyRecord load_search_party(const Visit& v, int player_number) {
     return search_party_layout().decode(*bytes);
 }
 
-ForcesAway forces_away(const Visit& v, int player_number) {
+ForcesAway forces_away(Visit& v, int player_number) {
     ForcesAway away;
     away.party = load_search_party(v, player_number);
     PlayerRecord realm;

@@ -1,6 +1,7 @@
 #pragma once
 // Access to COMBAT.DAT and SEARCH<n>.DAT, and the count of a realm's soldiers away from home.
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "military/expedition_records.h"
@@ -17,6 +18,19 @@ bool valid_siege_index(int index);
 std::optional<SiegeRecord> read_siege(const Visit& v, int index);
 // Writes the record; records skipped over past the end of the file are written as free sieges.
 void write_siege(const Visit& v, const SiegeRecord& siege, int index);
+// A read-modify-write of a siege record under its lock (records beyond the end start free).
+bool update_siege(const Visit& v, int index, const std::function<bool(SiegeRecord&)>& change);
+
+// A siege record held while the caller decides; storing it merges this node's changes with what
+// the other besiegers' nodes wrote meanwhile.
+struct HeldSiege {
+    int index = -1;
+    SiegeRecord record;
+    SiegeRecord base;
+};
+std::optional<HeldSiege> hold_siege(const Visit& v, int index);
+void store_siege(const Visit& v, HeldSiege& held);
+
 // A freed siege record: no defender, no attackers, no countdowns, retreat at 25 %.
 SiegeRecord free_siege();
 
@@ -27,6 +41,6 @@ struct ForcesAway {
     SearchPartyRecord party;
     std::array<double, kUnitKinds> siege_troops{};  // at the siege and on the way there, by unit kind
 };
-ForcesAway forces_away(const Visit& v, int player_number);
+ForcesAway forces_away(Visit& v, int player_number);
 
 }  // namespace vorth

@@ -338,6 +338,24 @@ bool GameDir::read_record(std::string_view name, std::int64_t index, std::span<s
     return read_at(fd.get(), out.data(), out.size(), offset, *path) == out.size();
 }
 
+namespace {
+
+// Records between the old end of the file and `index` are filled so none of them reads as garbage.
+void fill_gap(int fd, off_t size, std::int64_t index, std::span<const std::uint8_t> gap_record,
+              const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw FatalFileError(path, "examine", errno);
+    const off_t offset = static_cast<off_t>(index) * size;
+    if (st.st_size >= offset || size <= 0) return;
+    off_t first_gap = (st.st_size + size - 1) / size;  // a partial last record is overwritten
+    lock_range(fd, F_WRLCK, first_gap * size, offset - first_gap * size, path);
+    std::vector<std::uint8_t> filler(static_cast<std::size_t>(size), 0);
+    if (gap_record.size() == static_cast<std::size_t>(size)) filler.assign(gap_record.begin(), gap_record.end());
+    for (off_t r = first_gap; r < index; ++r) write_all(fd, filler.data(), filler.size(), r * size, path);
+}
+
+}  // namespace
+
 void GameDir::write_record(std::string_view name, std::int64_t index, std::span<const std::uint8_t> data,
                            std::span<const std::uint8_t> gap_record) const {
     if (index < 0) throw FatalFileError(join(name), "seek in", EINVAL);
@@ -347,21 +365,12 @@ void GameDir::write_record(std::string_view name, std::int64_t index, std::span<
     const off_t size = static_cast<off_t>(data.size());
     const off_t offset = static_cast<off_t>(index) * size;
     lock_range(fd.get(), F_WRLCK, offset, size, path);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw FatalFileError(path, "examine", errno);
-    if (st.st_size < offset && size > 0) {
-        // Fill the records between the old end and this one so none of them reads as garbage.
-        off_t first_gap = (st.st_size + size - 1) / size;  // a partial last record is overwritten
-        lock_range(fd.get(), F_WRLCK, first_gap * size, offset - first_gap * size, path);
-        std::vector<std::uint8_t> filler(static_cast<std::size_t>(size), 0);
-        if (gap_record.size() == data.size()) filler.assign(gap_record.begin(), gap_record.end());
-        for (off_t r = first_gap; r < index; ++r) write_all(fd.get(), filler.data(), filler.size(), r * size, path);
-    }
+    fill_gap(fd.get(), size, index, gap_record, path);
     write_all(fd.get(), data.data(), data.size(), offset, path);
 }
 
 bool GameDir::update_record(std::string_view name, std::int64_t index, std::size_t record_size,
-                            const RecordChange& change) const {
+                            const RecordChange& change, std::span<const std::uint8_t> gap_record) const {
     if (index < 0 || record_size == 0) return false;
     std::string path = path_for_write(name);
     Fd fd(open_retrying(path, O_RDWR | O_CREAT));
@@ -373,6 +382,7 @@ bool GameDir::update_record(std::string_view name, std::int64_t index, std::size
     if (!existed) record.clear();
     if (!change(record, existed)) return false;
     if (record.size() != record_size) throw FatalFileError(path, "write a mis-sized record to", EINVAL);
+    if (!existed) fill_gap(fd.get(), static_cast<off_t>(record_size), index, gap_record, path);
     write_all(fd.get(), record.data(), record.size(), offset, path);
     return true;
 }

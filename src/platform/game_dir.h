@@ -80,7 +80,7 @@ public:
     // the end) and returns false to leave the file alone.
     using RecordChange = std::function<bool(std::vector<std::uint8_t>& record, bool existed)>;
     bool update_record(std::string_view name, std::int64_t index, std::size_t record_size,
-                       const RecordChange& change) const;
+                       const RecordChange& change, std::span<const std::uint8_t> gap_record = {}) const;
 
     // Waits for and holds a guard lock (see Guard).
     GuardLock guard(Guard which) const;

@@ -1,0 +1,12 @@
+#pragma once
+// The setup utility's main menu: node setup, game settings, a new game, quit.
+namespace vorth {
+
+class Door;
+class GameDir;
+
+// Makes sure GAME.DAT exists (with the default settings when it did not), then runs the menu
+// until the sysop quits.
+void setup_main_menu(Door& door, const GameDir& dir);
+
+}  // namespace vorth

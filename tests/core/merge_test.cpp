@@ -1,0 +1,135 @@
+// Two nodes changing one realm: both changes survive.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/player_store.h"
+#include "military/siege_store.h"
+#include "support/door_harness.h"
+#include "support/realms.h"
+
+namespace vorth::test {
+namespace {
+
+TEST(Merge, QuantitiesAddUpAndOtherFieldsKeepTheLastChange) {
+    PlayerRecord base = living_realm("A A", "Zeus", "Olympus");
+    base.units = {10, 10, 10, 10, 10};
+    base.casting_investment = 100.5;
+    PlayerRecord mine = base, disk = base;
+    mine.gold += 100;          // this node: +100 gold, a new god name, one more infantry
+    mine.god_name = "Zeus II";
+    mine.units[0] += 1;
+    mine.casting_investment += 0.25;
+    disk.gold -= 30;           // the other node: -30 gold, an enchantment, three bowmen lost
+    disk.enchantment_name[2] = "Plague";
+    disk.units[2] -= 3;
+    disk.realm_name = "Olympia";
+    disk.casting_investment += 50;
+    PlayerRecord merged = player_record_layout().merge(base, mine, disk);
+    EXPECT_EQ(merged.gold, base.gold + 70);
+    EXPECT_EQ(merged.god_name, "Zeus II");
+    EXPECT_EQ(merged.realm_name, "Olympia");
+    EXPECT_EQ(merged.enchantment_name[2], "Plague");
+    EXPECT_EQ(merged.units, (std::array<std::int32_t, 5>{11, 10, 7, 10, 10}));
+    EXPECT_EQ(merged.casting_investment, 150.75);
+}
+
+TEST(Merge, SumsThatLeaveTheFieldsRangeArePinned) {
+    PlayerRecord base, mine, disk;
+    base.turns_left = mine.turns_left = disk.turns_left = 30000;
+    mine.turns_left = 32000;
+    disk.turns_left = 32000;
+    EXPECT_EQ(player_record_layout().merge(base, mine, disk).turns_left, 32767);
+}
+
+TEST(Merge, TheHeldRealmKeepsAnotherNodesChange) {
+    VisitHarness h;
+    put_realm(h.visit, 0, living_realm("A A", "Zeus", "Olympus"));
+    read_player(h.visit, h.visit.player, 0);
+    h.visit.player_number = 0;
+    h.visit.player.gold += 100;
+    // Meanwhile another node's attack takes 30 gold and a few soldiers.
+    update_player(h.visit, 0, [](PlayerRecord& p) {
+        p.gold -= 30;
+        p.units[0] += 7;
+        return true;
+    });
+    save_player(h.visit);
+    EXPECT_EQ(get_realm(h.visit, 0).gold, 1070);
+    EXPECT_EQ(h.visit.player.gold, 1070);  // the held copy is the merged one now...
+    EXPECT_EQ(h.visit.player.units[0], 7);
+    save_player(h.visit);                  // ...so writing it again changes nothing
+    EXPECT_EQ(get_realm(h.visit, 0).gold, 1070);
+}
+
+TEST(Merge, TwoProcessesInEitherOrder) {
+    for (bool holder_writes_first : {true, false}) {
+        SCOPED_TRACE(holder_writes_first);
+        VisitHarness h;
+        put_realm(h.visit, 0, living_realm("A A", "Zeus", "Olympus"));
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t holder = ::fork();
+        if (holder == 0) {
+            // The caller's node: holds the realm for the visit, gains 100 gold, and writes it back.
+            read_player(h.visit, h.visit.player, 0);
+            h.visit.player_number = 0;
+            h.visit.player.gold += 100;
+            char c = 'r';
+            if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(2);
+            save_player(h.visit);
+            ::_exit(0);
+        }
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        auto attack = [&] {
+            update_player(h.visit, 0, [](PlayerRecord& p) {
+                p.gold -= 30;
+                return true;
+            });
+        };
+        auto let_holder_write = [&] {
+            ASSERT_EQ(::write(go[1], "g", 1), 1);
+            int status = 0;
+            ::waitpid(holder, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        };
+        if (holder_writes_first) {
+            let_holder_write();
+            attack();
+        } else {
+            attack();
+            let_holder_write();
+        }
+        EXPECT_EQ(get_realm(h.visit, 0).gold, 1070);
+    }
+}
+
+TEST(Merge, HeldSiegeKeepsAnotherBesiegersJoin) {
+    VisitHarness h;
+    SiegeRecord s;
+    s.defender = 4;
+    s.participant[0] = 0;
+    s.siege_units[0] = {100, 0, 0, 0, 0};
+    s.distance = 50;
+    write_siege(h.visit, s, 0);
+    auto held = hold_siege(h.visit, 0);
+    ASSERT_TRUE(held);
+    held->record.distance -= 10;          // this node advances
+    held->record.siege_units[0][0] -= 5;  // and loses five on the way
+    update_siege(h.visit, 0, [](SiegeRecord& other) {  // another node's ally joins
+        other.participant[1] = 3;
+        other.siege_units[1] = {40, 0, 0, 0, 0};
+        return true;
+    });
+    store_siege(h.visit, *held);
+    auto now = read_siege(h.visit, 0);
+    EXPECT_EQ(now->participant[1], 3);
+    EXPECT_EQ(now->siege_units[1][0], 40);
+    EXPECT_EQ(now->siege_units[0][0], 95);
+    EXPECT_EQ(now->distance, 40);
+}
+
+}  // namespace
+}  // namespace vorth::test
