@@ -8,6 +8,7 @@
 #include "core/game_settings.h"
 #include "core/player_record.h"
 #include "core/random.h"
+#include "construction/castle_tables.h"
 #include "door/door.h"
 #include "military/expedition_records.h"
 #include "platform/clock.h"
@@ -39,6 +40,8 @@ struct Visit {
     PlayerRecord viewed;  // a third realm shown on a screen
     HeldBase player_base, target_base, viewed_base;
     SearchPartyRecord search_party;
+    CastleTable castle_table;
+    GiftTable gift_table;
     bool ansi_mode = false;
     bool local_mode = false;
     // Until the caller has entered a realm nothing is written back at the end; both start set so
