@@ -84,7 +84,8 @@ StdioConnection::StdioConnection(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
         ::cfmakeraw(&settings);
         settings.c_cc[VMIN] = 1;
         settings.c_cc[VTIME] = 0;
-        raw_mode_ = ::tcsetattr(in_fd_, TCSAFLUSH, &settings) == 0;
+        // TCSANOW, not TCSAFLUSH: keys typed while the program started are the user's, not noise.
+        raw_mode_ = ::tcsetattr(in_fd_, TCSANOW, &settings) == 0;
     }
 }
 

@@ -86,10 +86,10 @@ TEST(SettingsEditor, ShowsEveryRowWithItsValue) {
     write_game_settings(h.game_dir, unusual_settings());
     edit(h, "");
     auto s = h.screen();
-    EXPECT_EQ(s->row_text(1), std::string(27, ' ') + "Vorthelion - Game Settings");
-    EXPECT_EQ(s->colour_at(1, 28), 12);
-    EXPECT_EQ(s->colour_at(1, 39), 10);
-    EXPECT_EQ(s->colour_at(1, 41), 9);
+    EXPECT_EQ(s->row_text(1), std::string(26, ' ') + "Vorthelion - Game Settings");
+    EXPECT_EQ(s->colour_at(1, 27), 12);
+    EXPECT_EQ(s->colour_at(1, 38), 10);
+    EXPECT_EQ(s->colour_at(1, 40), 9);
     EXPECT_EQ(s->row_text(3), std::string(19, ' ') + std::string(41, '\xc4'));
     const char* rows[] = {
         "    \xfb [1] Turns A Day (Default, 10): 7",

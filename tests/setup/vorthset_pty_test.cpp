@@ -138,6 +138,7 @@ public:
                now.c_cflag == before_.c_cflag;
     }
     int slave() const { return slave_; }
+    const std::string& output() const { return output_; }
 
 private:
     int master_ = -1, slave_ = -1;
@@ -177,7 +178,7 @@ TEST(VorthsetProgram, TheConsoleGetsItsSettingsBackHoweverItEnds) {
         Console console;
         int code = -1;
         std::thread runner([&] { code = run_vorthset(GameDir(dir.path()), clock, {console.slave(), console.slave(), 2}); });
-        EXPECT_TRUE(console.wait_for(kMenuShown));  // by then the signal is the door's to note
+        EXPECT_TRUE(console.wait_for(kMenuShown)) << console.output();  // by then the signal is the door's to note
         ::pthread_kill(runner.native_handle(), SIGTERM);
         runner.join();
         clear_door_signal();
