@@ -1,5 +1,6 @@
 #include "core/deities.h"
 
+#include "military/unit_table.h"
 #include "platform/game_dir.h"
 
 namespace vorth {
@@ -9,7 +10,6 @@ constexpr std::string_view kDeityNames[kDeities] = {
     "Animals", "Hunting", "War",   "Peace", "Love",   "Hate",    "Earth",    "Air",
     "Water",   "Fire",    "Life",  "Death", "Disease", "Gaming", "Sun",      "Moon",
     "Music",   "Time",    "Luck",  "Curses", "Justice", "Disorder", "Health"};
-constexpr std::string_view kUnitNames[5] = {"Infantry", "Calvary", "Bowmen", "Demi-Gods", "Siege Machines"};
 constexpr std::string_view kTreatyNames[10] = {"Peace Treaty",
                                                "Magic Alliance",
                                                "Magic Defense Alliance",
@@ -38,7 +38,7 @@ int deity_number(std::string_view name) {
     return 0;
 }
 
-std::string_view unit_name(int kind) { return kind >= 1 && kind <= 5 ? kUnitNames[kind - 1] : ""; }
+std::string_view unit_name(int kind) { return kind >= 1 && kind <= 5 ? kUnitTable[kind - 1].name : ""; }
 std::string_view treaty_name(int type) { return type >= 1 && type <= 10 ? kTreatyNames[type - 1] : ""; }
 
 }  // namespace vorth
