@@ -28,6 +28,7 @@ int enter_realm(Visit& v) {
     v.new_player = false;
     v.new_game = !v.dir.exists("player.dat");
     DayCheck day = check_day(v);
+    v.day_name = day.record.last_day_name;
     v.player_number = 0;
     if (!v.new_game) {
         LoginScan scan = find_caller(v, v.door.first_name() + " " + v.door.last_name());
@@ -44,6 +45,7 @@ int enter_realm(Visit& v) {
     title_screen(v, day);
     if (v.new_player || v.new_game || v.player.god_name.empty()) create_new_realm(v, day);
     roll_over_day(v, day);
+    v.day_name = day.record.last_day_name;
     if (v.new_player) {
         screen_header(v, "Quick Tips");
         show_help_topic(v, "Tips");

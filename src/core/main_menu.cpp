@@ -1,13 +1,20 @@
 #include "core/main_menu.h"
 
 #include "core/auto_pay.h"
+#include "core/crystal_prism.h"
+#include "core/deity_list.h"
 #include "core/input.h"
 #include "core/number_text.h"
 #include "core/protection_guard.h"
+#include "core/score_list.h"
+#include "core/statistics_screen.h"
+#include "core/suicide.h"
 #include "core/text.h"
 #include "core/visit.h"
 #include "door/keys.h"
+#include "military/military_menu.h"
 #include "relations/news.h"
+#include "turn/resource_distribution.h"
 
 namespace vorth {
 
@@ -73,7 +80,16 @@ void main_menu(Visit& v) {
                 case '6':
                 case 'C':
                 case 'D': protection_guard(v); break;  // the features behind them check it first
+                case '3': statistics_screen(v, v.player, v.player_number); break;
+                case '4': resource_distribution(v, DistributionMode::Interactive); break;
+                case '5': military_menu(v); break;
                 case '9': news_menu(v); break;
+                case 'L': score_list(v, true); break;
+                case 'S': suicide(v); break;
+                case 'U':
+                    if (v.player.gift_owned[kCrystalPrism] == 1) crystal_prism(v);
+                    break;
+                case 'W': deity_list(v); break;
                 case 'X': expert = !expert; break;
                 case '*': auto_pay_switch(v); break;
                 case kKeyCtrlC: break;

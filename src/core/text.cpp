@@ -56,6 +56,13 @@ void show_line(Door& door, std::string_view text) {
     door.write("\r\n");
 }
 
+std::string pad_visible(std::string_view text, std::size_t width) {
+    std::string padded(text);
+    const std::size_t shown = visible_length(text);
+    if (shown < width) padded.append(width - shown, ' ');
+    return padded;
+}
+
 void show_centred(Door& door, int row, std::string_view text) {
     // Counting two characters per backquote, as the game always has: a code is two characters.
     int backquotes = 0;

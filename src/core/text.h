@@ -15,6 +15,8 @@ int colour_of_code(char code);
 std::string strip_codes(std::string_view text);
 // The width a text takes on screen: its length without the colour codes.
 std::size_t visible_length(std::string_view text);
+// The text followed by blanks up to `width` visible characters (a longer text stays whole).
+std::string pad_visible(std::string_view text, std::size_t width);
 
 // Output through the door; in ASCII mode the codes are dropped and the text shown in light grey.
 void show_text(Door& door, std::string_view text);

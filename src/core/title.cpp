@@ -6,6 +6,7 @@
 #include "core/game_day.h"
 #include "core/input.h"
 #include "core/number_text.h"
+#include "core/score_list.h"
 #include "core/text.h"
 #include "core/visit.h"
 #include "relations/help.h"
@@ -69,13 +70,14 @@ void title_screen(Visit& v, const DayCheck& day) {
         do {
             key = upper_key(v.door.read_key());
             v.last_key = key;
-        } while (key != 'E' && key != 'I' && key != 'C' && key != 'Q');
+        } while (key != 'E' && key != 'L' && key != 'I' && key != 'C' && key != 'Q');
         switch (key) {
             case 'C':
                 screen_header(v, "Credits");
                 show_line(v);
                 show_help_topic(v, "Credits");
                 break;
+            case 'L': score_list(v, false); break;
             case 'I':
                 screen_header(v, "How To Play");
                 show_line(v);

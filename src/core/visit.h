@@ -1,6 +1,7 @@
 #pragma once
 // One caller's visit: the run state every feature works on, passed by reference. There are no
 // globals, so a test can run a whole visit in-process against a scripted terminal.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ struct Visit {
     PlayerRecord viewed;  // a third realm shown on a screen
     HeldBase player_base, target_base, viewed_base;
     SearchPartyRecord search_party;
+    // What the last realm view found away from home: the viewed realm's expedition and its
+    // troops at a siege, by unit kind.
+    SearchPartyRecord viewed_party;
+    std::array<double, kUnitKinds> viewed_siege_troops{};
     CastleTable castle_table;
     GiftTable gift_table;
     bool ansi_mode = false;
@@ -53,6 +58,9 @@ struct Visit {
     // The realm the caller's siege took land from this visit, remembered when the land was taken
     // so the report at the end does not depend on a siege record that may be gone by then.
     int siege_victim = -1;
+    // The weekday name of the game's day, as TIME.DAT had it once this visit had checked the day:
+    // the score list marks the realms already played on that day.
+    std::string day_name;
     bool exit_handler_ran = false;
     // The key the last input routine read, upper-cased; several menus look at it afterwards.
     int last_key = 0;

@@ -65,12 +65,17 @@ SearchPartyRecord load_search_party(const Visit& v, int player_number) {
 }
 
 ForcesAway forces_away(Visit& v, int player_number) {
-    ForcesAway away;
-    away.party = load_search_party(v, player_number);
     PlayerRecord realm;
     if (player_number == v.player_number && !v.new_player && !v.new_game)
         realm = v.player;  // the caller's own links are current in memory
-    else if (!read_realm(v, realm, player_number)) return away;
+    else if (!read_realm(v, realm, player_number))
+        return ForcesAway{load_search_party(v, player_number), {}};
+    return forces_away_of(v, player_number, realm);
+}
+
+ForcesAway forces_away_of(const Visit& v, int player_number, const PlayerRecord& realm) {
+    ForcesAway away;
+    away.party = load_search_party(v, player_number);
     if (!combat_file_exists(v)) return away;
     auto siege = read_siege(v, realm.siege_index);
     if (!siege) return away;

@@ -42,5 +42,7 @@ struct ForcesAway {
     std::array<double, kUnitKinds> siege_troops{};  // at the siege and on the way there, by unit kind
 };
 ForcesAway forces_away(Visit& v, int player_number);
+// The same count for a realm whose record is already at hand.
+ForcesAway forces_away_of(const Visit& v, int player_number, const PlayerRecord& realm);
 
 }  // namespace vorth

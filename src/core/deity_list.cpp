@@ -1,0 +1,43 @@
+#include "core/deity_list.h"
+
+#include <string>
+
+#include "core/deities.h"
+#include "core/player_store.h"
+#include "core/realm_view.h"
+#include "core/text.h"
+#include "core/visit.h"
+
+namespace vorth {
+
+namespace {
+// The alignment column starts this many columns after the deity's.
+constexpr std::size_t kDeityWidth = 13;
+}  // namespace
+
+void deity_list(Visit& v) {
+    screen_header(v, "Deity List");
+    if (!v.dir.exists("player.dat")) {
+        show_text(v, "`3");
+        show_centred(v, 5, "No players yet!");
+        more_prompt(v);
+        return;
+    }
+    if (!v.player.god_name.empty() || !v.player.realm_name.empty()) save_player(v);
+    show_line(v);
+    show_line(v, "`0###`9\xb3`0Kingdom Name        `9\xb3`0Ruler               `9\xb3`0Deity       `9\xb3`0Alignment");
+    const std::int64_t count = player_count(v.dir);
+    PlayerRecord r;
+    for (int n = 0; n < count; ++n) {
+        read_player(v, r, n);
+        if (is_free(r)) continue;
+        std::string number = std::to_string(n + 1);
+        if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+        show_line(v, "`8" + number + "`9\xb3`%" + pad_visible(r.realm_name, 20) + "`9\xb3`0" + pad_visible(r.god_name, 20) +
+                         "`9\xb3`7" + pad_visible(std::string(deity_name(r.deity)), kDeityWidth - 1) + "`9\xb3`7" +
+                         alignment_name(r.alignment));
+    }
+    more_prompt(v);
+}
+
+}  // namespace vorth

@@ -1,0 +1,14 @@
+#pragma once
+// Choosing another realm by its number, the way every hostile action starts.
+#include <optional>
+
+namespace vorth {
+
+struct Visit;
+
+// Asks until the caller names a living realm, lists the scores, or quits. The pick is read into
+// v.target (its expedition into v.viewed_party) and its record number returned. Without
+// `allow_self` the caller's own realm is refused and asked again.
+std::optional<int> pick_player(Visit& v, bool allow_self);
+
+}  // namespace vorth

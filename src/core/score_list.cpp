@@ -1,0 +1,66 @@
+#include "core/score_list.h"
+
+#include <string>
+
+#include "core/calendar.h"
+#include "core/number_text.h"
+#include "core/player_store.h"
+#include "core/realm_view.h"
+#include "core/text.h"
+#include "core/visit.h"
+
+namespace vorth {
+
+namespace {
+
+constexpr int kRowsPerPage = 20;
+
+std::string number_or_dead(std::int64_t value, bool dead) {
+    return dead ? std::string("DEAD") : group_thousands(std::to_string(value));
+}
+
+std::string realm_row(Visit& v, int n, const PlayerRecord& r, bool dead) {
+    const bool played_today = r.visited_today == 1 && v.day_name == weekday_name(v.today().weekday);
+    std::string number = std::to_string(n + 1);
+    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+    std::string row = played_today ? "`%*" : " ";
+    row += "`8" + number;
+    row += "`9\xb3`%" + pad_visible(r.realm_name, 18);
+    row += "`9\xb3`0" + pad_visible(r.god_name, 15);
+    row += "`9\xb3`8" + pad_visible(real_commas(r.power, 0), 13);
+    row += "`9\xb3`8" + pad_visible(number_or_dead(r.land, dead), 13);
+    row += "`9\xb3`8" + pad_visible(number_or_dead(realm_population(r, v.viewed_party), dead), 13);
+    return row;
+}
+
+}  // namespace
+
+void score_list(Visit& v, bool save_first) {
+    screen_header(v, "Player Scores");
+    if (!v.dir.exists("player.dat")) {
+        show_text(v, "`3");
+        show_centred(v, 5, "No Scores as of yet!  No players!");
+        more_prompt(v);
+        return;
+    }
+    if (save_first && (!v.player.god_name.empty() || !v.player.realm_name.empty())) save_player(v);
+    show_line(v);
+    // Exactly 80 columns, like every row below: the terminal's own wrap ends each line.
+    show_text(v, "`0###`9\xb3`0Kingdom Name      `9\xb3`0Ruler          `9\xb3`0Power        `9\xb3`0Land         `9\xb3`0People       `9");
+    int rows = 0;
+    const std::int64_t count = player_count(v.dir);
+    for (int n = 0; n < count; ++n) {
+        load_view(v, n);
+        PlayerRecord& r = v.viewed;
+        if (is_free(r)) continue;
+        if (r.land < 1) r.land = 1;
+        recompute_army(r, v.viewed_party, v.viewed_siege_troops);
+        r.power = realm_power(r);
+        show_text(v, realm_row(v, n, r, realm_is_dead(r, v.viewed_party)));
+        if (++rows % kRowsPerPage == 0) more_prompt(v);
+        write_player(v, r, n);
+    }
+    more_prompt(v);
+}
+
+}  // namespace vorth

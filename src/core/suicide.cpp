@@ -1,0 +1,29 @@
+#include "core/suicide.h"
+
+#include "core/exit_handler.h"
+#include "core/input.h"
+#include "core/player_store.h"
+#include "core/text.h"
+#include "core/visit.h"
+
+namespace vorth {
+
+namespace {
+bool answered_yes(Visit& v, const char* question) {
+    show_line(v, question);
+    return read_choice(v, "YN") == 'Y';
+}
+}  // namespace
+
+void suicide(Visit& v) {
+    screen_header(v, "Suicide?");
+    show_line(v);
+    if (!answered_yes(v, "`9Erase yourself from this game? `9(`!y/N`9)")) return;
+    if (!answered_yes(v, "`9ARE YOU SURE? `9(`!y/N`9)")) return;
+    if (!answered_yes(v, "`9Last Chance...  `9(`!y/N`9)")) return;
+    show_line(v, "`%One moment....  Updating Player Records.");
+    erase_player(v, v.player_number, v.player);
+    end_program(v);
+}
+
+}  // namespace vorth
