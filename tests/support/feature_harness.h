@@ -23,11 +23,22 @@ public:
     // Runs a feature with the keys; running out of keys ends the visit like a hang-up.
     template <class Feature> bool run(const std::string& keys, Feature feature) {
         for (char c : keys) type(std::string(1, c));
+        bool finished = true;
         try {
             feature();
-            return true;
         } catch (const VisitEnded&) {
-            return false;
+            finished = false;
+        } catch (...) {
+            flush();
+            throw;
+        }
+        flush();  // what the feature wrote after its last question
+        return finished;
+    }
+    void flush() {
+        try {
+            door->flush();
+        } catch (const VisitEnded&) {
         }
     }
     std::string text() const { return strip_ansi_for_test(line.output); }

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "core/crystal_prism.h"
+#include "core/deity_list.h"
+#include "core/pick_player.h"
+#include "core/realm_view.h"
+#include "core/score_list.h"
+#include "core/suicide.h"
+#include "core/exit_handler.h"
+#include "support/feature_harness.h"
+
+namespace vorth::test {
+namespace {
+
+PlayerRecord realm(const std::string& god, const std::string& land) {
+    return living_realm(god + " Caller", god, land);
+}
+
+TEST(ScoreList, ListsEachRealmAndWritesItsDerivedNumbersBack) {
+    FeatureHarness h;
+    PlayerRecord strong = realm("Bors", "Borsland");
+    strong.units = {10, 0, 2, 1, 0};  // offence 10 + 10 + 25, defence 10 + 2 + 20
+    strong.land = 0;                  // listed with one acre, and stored so
+    strong.gold = 1250;               // 45 + 32 + 1 + 12.5 rounds to 91
+    strong.gift_owned[5] = 1;         // gift 6 adds 25
+    put_realm(h.visit, 1, strong);
+    PlayerRecord empty_land = realm("Cai", "Caiholm");
+    empty_land.people = 0;  // nobody home, and no expedition
+    put_realm(h.visit, 2, empty_land);
+    put_realm(h.visit, 3, PlayerRecord{});  // a free slot: no row
+    PlayerRecord travelling = realm("Dun", "Dunmere");
+    travelling.people = 0;
+    put_realm(h.visit, 4, travelling);
+    SearchPartyRecord party;
+    party.civilians = 30;
+    party.party_units = {5, 0, 0, 0, 0};
+    h.game_dir.write_bytes("SEARCH4.DAT", search_party_layout().encode(party));
+
+    ASSERT_TRUE(h.run(" ", [&] { score_list(h.visit, true); }));
+    auto s = h.screen();
+    EXPECT_EQ(s->row_text(5), "###\xb3Kingdom Name      \xb3Ruler          \xb3Power        \xb3Land         \xb3People");
+    EXPECT_EQ(s->row_text(6), "  1\xb3Quillmark         \xb3" "Ada            \xb3" "60           \xb3" "50           \xb3" "100");
+    EXPECT_EQ(s->row_text(7), "  2\xb3" "Borsland          \xb3" "Bors           \xb3" "116          \xb3" "1            \xb3" "100");
+    EXPECT_EQ(s->row_text(8), "  3\xb3" "Caiholm           \xb3" "Cai            \xb3" "60           \xb3" "DEAD         \xb3" "DEAD");
+    EXPECT_EQ(s->row_text(9), "  5\xb3" "Dunmere           \xb3" "Dun            \xb3" "70           \xb3" "50           \xb3" "30");
+    EXPECT_EQ(s->colour_at(6, 2), 8);
+    EXPECT_EQ(s->colour_at(6, 5), 15);
+    EXPECT_EQ(s->colour_at(6, 24), 10);
+
+    const PlayerRecord stored = get_realm(h.visit, 1);
+    EXPECT_EQ(stored.land, 1);
+    EXPECT_EQ(stored.army_size, 13);
+    EXPECT_EQ(stored.offence_rating, 45);
+    EXPECT_EQ(stored.defence_rating, 32);
+    EXPECT_EQ(stored.power, 91 + 25);
+    EXPECT_EQ(stored.gold, 1250);  // nothing but the derived numbers and the acre
+    // The expedition's soldiers count in the ratings, not in the army at home.
+    const PlayerRecord away = get_realm(h.visit, 4);
+    EXPECT_EQ(away.army_size, 0);
+    EXPECT_EQ(away.offence_rating, 5);
+}
+
+TEST(ScoreList, MarksWhoPlayedTodayAndPausesEveryTwentyRows) {
+    FeatureHarness h;
+    for (int n = 1; n < 45; ++n) {
+        PlayerRecord r = realm("God" + std::to_string(n), "Land" + std::to_string(n));
+        r.visited_today = n == 2 ? 1 : 0;
+        put_realm(h.visit, n, r);
+    }
+    h.visit.day_name = "Tuesday";
+    ASSERT_TRUE(h.run("    ", [&] { score_list(h.visit, false); }));
+    EXPECT_EQ(h.count("<MORE>"), 3u);  // after rows 20 and 40, and at the end
+    EXPECT_NE(h.text().find("* 3\xb3Land2 "), std::string::npos);
+    EXPECT_EQ(h.count("*"), 1u);
+
+    FeatureHarness other_day;
+    put_realm(other_day.visit, 1, [] {
+        PlayerRecord r = realm("Eir", "Eirvale");
+        r.visited_today = 1;
+        return r;
+    }());
+    other_day.visit.day_name = "Monday";  // the flag is yesterday's
+    ASSERT_TRUE(other_day.run(" ", [&] { score_list(other_day.visit, false); }));
+    EXPECT_EQ(other_day.count("*"), 0u);
+}
+
+TEST(ScoreList, AnEmptyGame) {
+    VisitHarness h;
+    h.set_ansi(true);
+    h.type(" ");
+    score_list(h.visit, true);
+    EXPECT_EQ(h.screen()->row_text(5), std::string(22, ' ') + "No Scores as of yet!  No players!");
+    EXPECT_FALSE(h.game_dir.exists("PLAYER.DAT"));
+}
+
+TEST(RealmView, AlignmentNames) {
+    const std::pair<int, const char*> cases[] = {
+        {-1, ""},         {0, "`4Demonic"}, {1, "Evil"},      {19, "Evil"},         {20, "Cruel"},
+        {39, "Cruel"},    {40, "Naughty"},  {49, "Naughty"},  {50, "Neutral"},      {51, "Nice"},
+        {60, "Nice"},     {61, "Kindhearted"}, {80, "Kindhearted"}, {81, "Good"},  {99, "Good"},
+        {100, "`%Saintly"}, {101, ""},
+    };
+    for (const auto& [a, name] : cases) EXPECT_EQ(alignment_name(a), name) << a;
+}
+
+struct Picked {
+    std::optional<int> number;
+    bool finished;
+};
+
+Picked pick(FeatureHarness& h, const std::string& keys, bool allow_self = false) {
+    std::optional<int> n;
+    const bool finished = h.run(keys, [&] { n = pick_player(h.visit, allow_self); });
+    return {n, finished};
+}
+
+class Picker : public testing::Test {
+protected:
+    void SetUp() override {
+        put_realm(h.visit, 1, realm("Bors", "Borsland"));
+        PlayerRecord dead = realm("Cai", "Caiholm");
+        dead.people = 0;
+        put_realm(h.visit, 2, dead);
+        PlayerRecord nameless = realm("Dun", "Dunmere");
+        nameless.user_name.clear();
+        put_realm(h.visit, 3, nameless);
+    }
+    FeatureHarness h;
+};
+
+TEST_F(Picker, ReturnsAConfirmedLivingRealm) {
+    Picked p = pick(h, "2\r\r");
+    EXPECT_EQ(p.number, 1);
+    EXPECT_EQ(h.visit.target.god_name, "Bors");
+    EXPECT_TRUE(h.shown("Are you certain?  You picked Bors ?  (Y/n)"));
+}
+
+TEST_F(Picker, AsksAgainSilentlyForAnythingButALivingCompleteRealm) {
+    for (const char* answer : {"0", "9", "4", "-1", "2x", "99999999999", "two"}) {
+        SCOPED_TRACE(answer);
+        FeatureHarness fresh;
+        put_realm(fresh.visit, 1, realm("Bors", "Borsland"));
+        put_realm(fresh.visit, 3, [] {
+            PlayerRecord r = realm("Dun", "Dunmere");
+            r.user_name.clear();
+            return r;
+        }());
+        Picked p = pick(fresh, std::string(answer) + "\rq\r");
+        EXPECT_TRUE(p.finished);
+        EXPECT_FALSE(p.number);
+        EXPECT_EQ(fresh.count("Enter player"), 2u);
+        EXPECT_FALSE(fresh.shown("Are you certain"));
+    }
+}
+
+TEST_F(Picker, RefusesTheCallerAndTheDeadAndAsksAgain) {
+    Picked p = pick(h, "1\ry3\ry2\ry");
+    EXPECT_EQ(p.number, 1);
+    EXPECT_TRUE(h.shown("Cannot Pick Yourself!"));
+    EXPECT_TRUE(h.shown("That Player is DEAD!"));
+    EXPECT_EQ(h.count("Enter player"), 3u);
+
+    FeatureHarness self;
+    EXPECT_EQ(pick(self, "1\ry", true).number, 0);
+}
+
+TEST_F(Picker, ListsQuitsAndDeclines) {
+    Picked listed = pick(h, "l\r q\r");
+    EXPECT_FALSE(listed.number);
+    EXPECT_TRUE(h.shown("Player Scores"));
+    EXPECT_EQ(h.count("Enter player"), 2u);
+
+    for (const char* keys : {"\r", "QUIT\r", "q\r", "2\rn"}) {
+        SCOPED_TRACE(keys);
+        FeatureHarness f;
+        put_realm(f.visit, 1, realm("Bors", "Borsland"));
+        Picked p = pick(f, keys);
+        EXPECT_TRUE(p.finished);
+        EXPECT_FALSE(p.number);
+    }
+}
+
+TEST(DeityList, ShowsEveryRealmsDeityAndAlignment) {
+    FeatureHarness h;
+    h.visit.player.alignment = 100;
+    PlayerRecord other = realm("Bors", "Borsland");
+    other.deity = 3;
+    other.alignment = 0;
+    put_realm(h.visit, 4, other);
+    ASSERT_TRUE(h.run(" ", [&] { deity_list(h.visit); }));
+    auto s = h.screen();
+    EXPECT_EQ(s->row_text(5), "###\xb3Kingdom Name        \xb3Ruler               \xb3" "Deity       \xb3" "Alignment");
+    // The caller's realm was saved first, so its alignment shows as it is now.
+    EXPECT_EQ(s->row_text(6), "  1\xb3Quillmark           \xb3" "Ada                 \xb3" "Animals     \xb3" "Saintly");
+    EXPECT_EQ(s->row_text(7), "  5\xb3" "Borsland            \xb3" "Bors                \xb3" "War         \xb3" "Demonic");
+    EXPECT_EQ(s->colour_at(7, 62), 4);
+    EXPECT_EQ(s->colour_at(6, 62), 15);
+}
+
+TEST(Suicide, TakesThreeYesAnswers) {
+    for (const char* keys : {"n", "\r", "yn", "yyn", "yy\r"}) {
+        SCOPED_TRACE(keys);
+        FeatureHarness h;
+        EXPECT_TRUE(h.run(keys, [&] { suicide(h.visit); }));
+        EXPECT_EQ(get_realm(h.visit, 0).god_name, "Ada");
+    }
+    FeatureHarness h;
+    bool quit = false;
+    h.run("yyy", [&] {
+        try {
+            suicide(h.visit);
+        } catch (const VisitQuit&) {
+            quit = true;
+        }
+    });
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(h.shown("One moment....  Updating Player Records."));
+    exit_handler(h.visit);  // as the program's end runs it: the realm must stay erased
+    EXPECT_TRUE(is_free(get_realm(h.visit, 0)));
+}
+
+TEST(CrystalPrism, TurnsPeopleIntoGoods) {
+    struct Case {
+        const char* keys;
+        std::int32_t PlayerRecord::*store;
+    };
+    using P = PlayerRecord;
+    const Case cases[] = {{"19\ry", &P::mana},          {"29\ry", &P::gold},  {"39\ry", &P::extra_armour},
+                          {"49\ry", &P::extra_weapons}, {"59\ry", &P::food}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FeatureHarness h;
+        const PlayerRecord before = h.visit.player;
+        ASSERT_TRUE(h.run(c.keys, [&] { crystal_prism(h.visit); }));
+        EXPECT_EQ(h.visit.player.people, before.people - 9);
+        EXPECT_EQ(h.visit.player.*c.store, before.*c.store + 4);  // 9 div 2
+        EXPECT_EQ(h.visit.player.alignment, before.alignment - 10);
+        EXPECT_TRUE(h.shown("The deed is done.  Alignment drops by 10."));
+    }
+    for (const char* keys : {"q", "\r", "10\r", "19\rn", "19\r\r", "1500\r\rn"}) {
+        SCOPED_TRACE(keys);
+        FeatureHarness h;
+        const PlayerRecord before = h.visit.player;
+        ASSERT_TRUE(h.run(keys, [&] { crystal_prism(h.visit); }));
+        EXPECT_EQ(h.visit.player.people, before.people);
+        EXPECT_EQ(h.visit.player.mana, before.mana);
+    }
+}
+
+}  // namespace
+}  // namespace vorth::test
