@@ -17,7 +17,7 @@ constexpr std::size_t kDeityWidth = 13;
 
 void deity_list(Visit& v) {
     screen_header(v, "Deity List");
-    if (!v.dir.exists("player.dat")) {
+    if (!v.dir.exists(kPlayerFile)) {
         show_text(v, "`3");
         show_centred(v, 5, "No players yet!");
         more_prompt(v);

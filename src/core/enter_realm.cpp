@@ -26,7 +26,7 @@ namespace {
 int enter_realm(Visit& v) {
     ask_ansi(v);
     v.new_player = false;
-    v.new_game = !v.dir.exists("player.dat");
+    v.new_game = !v.dir.exists(kPlayerFile);
     DayCheck day = check_day(v);
     v.day_name = day.record.last_day_name;
     v.player_number = 0;

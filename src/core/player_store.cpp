@@ -101,6 +101,28 @@ void read_player(Visit& v, PlayerRecord& record, int n) {
     if (HeldBase* base = held_base(v, record)) *base = HeldBase{n, record};
 }
 
+std::vector<PlayerRecord> read_all_players(Visit& v) {
+    std::vector<PlayerRecord> realms;
+    v.dir.read_all_records(kPlayerFile, kPlayerRecordSize, [&](std::int64_t, std::span<const std::uint8_t> bytes) {
+        realms.push_back(player_record_layout().decode(bytes));
+        clamp_record(realms.back());
+    });
+    return realms;
+}
+
+void update_all_players(Visit& v, const std::function<bool(int n, PlayerRecord&)>& change) {
+    const auto& layout = player_record_layout();
+    v.dir.update_all_records(kPlayerFile, kPlayerRecordSize, [&](std::int64_t n, std::vector<std::uint8_t>& bytes) {
+        if (n >= kMaxRealms) return false;
+        PlayerRecord record = layout.decode(bytes);
+        clamp_record(record);
+        if (!change(static_cast<int>(n), record)) return false;
+        clamp_record(record);
+        bytes = layout.encode(record);
+        return true;
+    });
+}
+
 void write_player(Visit& v, PlayerRecord& record, int n) {
     if (n < 0 || n >= kMaxRealms) throw FatalFileError(kPlayerFile, "write record " + std::to_string(n) + " of", 0);
     clamp_record(record);

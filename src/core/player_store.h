@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/player_record.h"
 
@@ -24,6 +25,11 @@ void write_player(Visit& v, PlayerRecord& record, int n);
 // anything. `change` returns false to leave the record alone; a record that is not a realm
 // (beyond the file, or free) is not offered. Returns whether it was written.
 bool update_player(Visit& v, int n, const std::function<bool(PlayerRecord&)>& change);
+// Every record of PLAYER.DAT in one read, clamped (free slots included, as they are).
+std::vector<PlayerRecord> read_all_players(Visit& v);
+// A read-modify-write of every record under one lock on PLAYER.DAT; `change` returns whether it
+// changed record n, and only those are written.
+void update_all_players(Visit& v, const std::function<bool(int n, PlayerRecord&)>& change);
 // Writes the caller's realm and reads it back.
 void save_player(Visit& v);
 // Reads record n only when it is a realm that exists (in the file and not free): a stored link

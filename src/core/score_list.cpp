@@ -8,6 +8,7 @@
 #include "core/realm_view.h"
 #include "core/text.h"
 #include "core/visit.h"
+#include "military/siege_store.h"
 
 namespace vorth {
 
@@ -37,28 +38,49 @@ std::string realm_row(Visit& v, int n, const PlayerRecord& r, bool dead) {
 
 void score_list(Visit& v, bool save_first) {
     screen_header(v, "Player Scores");
-    if (!v.dir.exists("player.dat")) {
+    if (!v.dir.exists(kPlayerFile)) {
         show_text(v, "`3");
         show_centred(v, 5, "No Scores as of yet!  No players!");
         more_prompt(v);
         return;
     }
     if (save_first && (!v.player.god_name.empty() || !v.player.realm_name.empty())) save_player(v);
+
+    // Every realm's soldiers away from home first, then the derived numbers refreshed in one pass
+    // over PLAYER.DAT under one lock; the list is shown from what was stored.
+    std::vector<PlayerRecord> realms = read_all_players(v);
+    std::vector<ForcesAway> away(realms.size());
+    for (std::size_t n = 0; n < realms.size(); ++n)
+        if (!is_free(realms[n])) away[n] = forces_away_of(v, static_cast<int>(n), realms[n]);
+    update_all_players(v, [&](int n, PlayerRecord& r) {
+        const auto i = static_cast<std::size_t>(n);
+        if (i >= realms.size()) return false;  // a realm made meanwhile waits for the next list
+        if (is_free(r)) {
+            realms[i] = r;
+            return false;
+        }
+        const PlayerRecord before = r;
+        if (r.land < 1) r.land = 1;
+        recompute_army(r, away[i].party, away[i].siege_troops);
+        r.power = realm_power(r);
+        realms[i] = r;
+        return r.land != before.land || r.army_size != before.army_size || r.offence_rating != before.offence_rating ||
+               r.defence_rating != before.defence_rating || r.power != before.power;
+    });
+
     show_line(v);
     // Exactly 80 columns, like every row below: the terminal's own wrap ends each line.
     show_text(v, "`0###`9\xb3`0Kingdom Name      `9\xb3`0Ruler          `9\xb3`0Power        `9\xb3`0Land         `9\xb3`0People       `9");
     int rows = 0;
-    const std::int64_t count = player_count(v.dir);
-    for (int n = 0; n < count; ++n) {
-        load_view(v, n);
-        PlayerRecord& r = v.viewed;
-        if (is_free(r)) continue;
-        if (r.land < 1) r.land = 1;
-        recompute_army(r, v.viewed_party, v.viewed_siege_troops);
-        r.power = realm_power(r);
-        show_text(v, realm_row(v, n, r, realm_is_dead(r, v.viewed_party)));
+    for (std::size_t i = 0; i < realms.size(); ++i) {
+        if (is_free(realms[i])) continue;
+        const int n = static_cast<int>(i);
+        v.viewed = realms[i];
+        v.viewed_base = HeldBase{n, realms[i]};
+        v.viewed_party = away[i].party;
+        v.viewed_siege_troops = away[i].siege_troops;
+        show_text(v, realm_row(v, n, v.viewed, realm_is_dead(v.viewed, v.viewed_party)));
         if (++rows % kRowsPerPage == 0) more_prompt(v);
-        write_player(v, r, n);
     }
     more_prompt(v);
 }

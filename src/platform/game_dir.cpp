@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -176,7 +178,51 @@ GuardLock::~GuardLock() {
     if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its lock
 }
 
-GameDir::GameDir(std::string path) : path_(path.empty() ? "." : std::move(path)) {}
+// A name that is not there in the case asked for must be looked for in every case, and most lookups
+// that miss are for files that do not exist at all (the expedition files of realms at home, say).
+// Listing the directory for each of them made a list of 255 realms cost thousands of directory
+// reads, so the listing is kept while the directory's modification time shows it unchanged. That
+// time comes from a clock that only ticks every few milliseconds, so a listing read within a
+// moment of the last change could miss a file made in the same tick: such a listing is not kept.
+struct GameDir::Listing {
+    timespec changed{};
+    bool trusted = false;
+    std::vector<std::string> names;
+};
+
+namespace {
+constexpr std::int64_t kClockTickMarginNs = 50'000'000;
+
+std::int64_t nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+}  // namespace
+
+GameDir::GameDir(std::string path)
+    : path_(path.empty() ? "." : std::move(path)), listing_(std::make_shared<Listing>()) {}
+
+const std::vector<std::string>& GameDir::listing() const {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        listing_->trusted = false;
+        listing_->names.clear();
+        return listing_->names;
+    }
+    if (listing_->trusted && nanoseconds(st.st_mtim) == nanoseconds(listing_->changed)) return listing_->names;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    listing_->names.clear();
+    listing_->changed = st.st_mtim;
+    listing_->trusted = nanoseconds(now) - nanoseconds(st.st_mtim) > kClockTickMarginNs;
+    if (DIR* dir = ::opendir(path_.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            std::string_view n = entry->d_name;
+            if (n != "." && n != "..") listing_->names.emplace_back(n);
+        }
+        ::closedir(dir);
+    } else {
+        listing_->trusted = false;
+    }
+    return listing_->names;
+}
 
 std::string GameDir::join(std::string_view name) const {
     std::string full = path_;
@@ -190,20 +236,12 @@ std::optional<std::string> GameDir::find(std::string_view name) const {
     std::string exact = join(name);
     struct stat st {};
     if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return exact;
-    DIR* dir = ::opendir(path_.c_str());
-    if (!dir) return std::nullopt;
-    std::optional<std::string> found;
-    while (dirent* entry = ::readdir(dir)) {
-        if (equals_ignoring_case(entry->d_name, name)) {
-            std::string candidate = join(entry->d_name);
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-                found = candidate;
-                break;
-            }
-        }
+    for (const std::string& entry : listing()) {
+        if (!equals_ignoring_case(entry, name)) continue;
+        std::string candidate = join(entry);
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
     }
-    ::closedir(dir);
-    return found;
+    return std::nullopt;
 }
 
 std::string GameDir::path_for_write(std::string_view name) const {
@@ -212,17 +250,14 @@ std::string GameDir::path_for_write(std::string_view name) const {
 }
 
 std::vector<std::string> GameDir::list_matching(std::string_view pattern) const {
+    struct stat dir_st {};
+    if (::stat(path_.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) throw FatalFileError(path_, "search", errno ? errno : ENOTDIR);
     std::vector<std::string> names;
-    DIR* dir = ::opendir(path_.c_str());
-    if (!dir) throw FatalFileError(path_, "search", errno);
-    while (dirent* entry = ::readdir(dir)) {
-        std::string_view n = entry->d_name;
-        if (n == "." || n == "..") continue;
+    for (const std::string& n : listing()) {
         if (!dos_wildcard_match(pattern, n)) continue;
         struct stat st {};
-        if (::stat(join(n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(n);
+        if (::stat(join(n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(n);
     }
-    ::closedir(dir);
     return names;
 }
 
@@ -385,6 +420,43 @@ bool GameDir::update_record(std::string_view name, std::int64_t index, std::size
     if (!existed) fill_gap(fd.get(), static_cast<off_t>(record_size), index, gap_record, path);
     write_all(fd.get(), record.data(), record.size(), offset, path);
     return true;
+}
+
+void GameDir::read_all_records(std::string_view name, std::size_t record_size, const RecordVisit& visit) const {
+    auto path = find(name);
+    if (!path || record_size == 0) return;
+    Fd fd(open_retrying(*path, O_RDONLY));
+    if (!fd.ok()) {
+        if (errno == ENOENT) return;
+        throw FatalFileError(*path, "open", errno);
+    }
+    lock_range(fd.get(), F_RDLCK, 0, 0, *path);
+    std::vector<std::uint8_t> record(record_size);
+    for (std::int64_t index = 0;; ++index) {
+        const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
+        if (read_at(fd.get(), record.data(), record_size, offset, *path) != record_size) return;
+        visit(index, record);
+    }
+}
+
+void GameDir::update_all_records(std::string_view name, std::size_t record_size, const IndexedChange& change) const {
+    auto path = find(name);
+    if (!path || record_size == 0) return;
+    Fd fd(open_retrying(*path, O_RDWR));
+    if (!fd.ok()) {
+        if (errno == ENOENT) return;
+        throw FatalFileError(*path, "open", errno);
+    }
+    lock_range(fd.get(), F_WRLCK, 0, 0, *path);
+    std::vector<std::uint8_t> record(record_size);
+    for (std::int64_t index = 0;; ++index) {
+        const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
+        record.resize(record_size);
+        if (read_at(fd.get(), record.data(), record_size, offset, *path) != record_size) return;
+        if (!change(index, record)) continue;
+        if (record.size() != record_size) throw FatalFileError(*path, "write a mis-sized record to", EINVAL);
+        write_all(fd.get(), record.data(), record.size(), offset, *path);
+    }
 }
 
 GuardLock GameDir::guard(Guard which) const {

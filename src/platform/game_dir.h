@@ -5,6 +5,7 @@
 // nodes share one directory. Record transfers hold a byte-range lock on just that record.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,6 +80,15 @@ public:
     // Read-modify-write under one lock. `change` gets the record as on disk (or empty when beyond
     // the end) and returns false to leave the file alone.
     using RecordChange = std::function<bool(std::vector<std::uint8_t>& record, bool existed)>;
+    // Every whole record of the file in turn, read under one lock (nothing when the file is missing).
+    using RecordVisit = std::function<void(std::int64_t index, std::span<const std::uint8_t> record)>;
+    void read_all_records(std::string_view name, std::size_t record_size, const RecordVisit& visit) const;
+    // A read-modify-write of every whole record under one lock on the file: `change` gets each
+    // record in turn, and only the records it reports changed are written. For list screens that
+    // refresh numbers in every realm, where one lock instead of one per record is what keeps
+    // them instant.
+    using IndexedChange = std::function<bool(std::int64_t index, std::vector<std::uint8_t>& record)>;
+    void update_all_records(std::string_view name, std::size_t record_size, const IndexedChange& change) const;
     bool update_record(std::string_view name, std::int64_t index, std::size_t record_size,
                        const RecordChange& change, std::span<const std::uint8_t> gap_record = {}) const;
 
@@ -86,8 +96,12 @@ public:
     GuardLock guard(Guard which) const;
 
 private:
+    struct Listing;
     std::string join(std::string_view name) const;
+    // The names in the directory, read again whenever the directory may have changed since.
+    const std::vector<std::string>& listing() const;
     std::string path_;
+    std::shared_ptr<Listing> listing_;
 };
 
 // DOS wildcard match: "*" any run, "?" one character, letters compared ignoring case.

@@ -1,0 +1,380 @@
+// What a caller feels and what a node costs the BBS host, measured on a game of 255 realms that
+// this program builds itself. Run it through scripts/bench; the README shows the figures.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/game_day.h"
+#include "core/main_menu.h"
+#include "core/player_store.h"
+#include "core/score_list.h"
+#include "core/statistics_screen.h"
+#include "core/visit.h"
+#include "door/connection.h"
+#include "door/door.h"
+#include "magic/enchantments.h"
+#include "military/expedition_records.h"
+#include "military/siege_store.h"
+#include "platform/clock.h"
+#include "platform/game_dir.h"
+
+namespace fs = std::filesystem;
+using namespace vorth;
+
+namespace {
+
+constexpr int kRealms = 255;
+constexpr int kNodes = 64;
+
+// ---- the world ------------------------------------------------------------------------------
+
+std::string caller_name(int n) { return "Bench Caller" + std::to_string(n); }
+
+PlayerRecord bench_realm(int n, std::mt19937& random) {
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    PlayerRecord p;
+    p.user_name = caller_name(n);
+    p.god_name = "God" + std::to_string(n);
+    p.realm_name = "Realm of " + std::to_string(n);
+    p.deity = static_cast<std::int16_t>(1 + n % 23);
+    p.title = n % 2 ? "God" : "Goddess";
+    p.people = pick(50, 400000);
+    p.land = pick(10, 60000);
+    p.gold = pick(1000, 5000000);
+    p.mana = pick(0, 200000);
+    p.food = pick(0, 900000);
+    p.support = static_cast<std::int16_t>(pick(0, 100));
+    p.alignment = static_cast<std::int16_t>(pick(0, 100));
+    for (auto& u : p.units) u = pick(0, 50000);
+    p.extra_armour = pick(0, 100000);
+    p.extra_weapons = pick(0, 100000);
+    p.turns_left = static_cast<std::int16_t>(pick(1, 10));
+    p.life = pick(100, 10000);
+    p.max_life = p.life + pick(0, 1000);
+    p.protection_counter = pick(-20, 400);
+    for (int g = 0; g < kGiftSlots; ++g) p.gift_owned[static_cast<std::size_t>(g)] = pick(0, 3) == 0;
+    const int parts = pick(0, 22);
+    for (int c = 0; c < kCastleParts; ++c) p.castle_owned[static_cast<std::size_t>(c)] = c < parts;
+    p.farming_investment = pick(0, 100000);
+    p.mining_investment = pick(0, 100000);
+    p.preaching_investment = pick(0, 100000);
+    p.gold_division = 50;
+    p.armour_division = 25;
+    p.weapon_division = 25;
+    for (auto& type : p.treaty_partner) type.fill(kNone);
+    const char* spells[] = {"Crop Dusting", "Full Moon", "Halo", "Hate upon", "NightShade", "Golden Warmth"};
+    for (int s = pick(0, 6); s > 0; --s)
+        add_enchantment(p, spells[pick(0, 5)], s % 2 ? "Farmers" : "", static_cast<std::int16_t>(pick(1, 20)));
+    p.visited_today = static_cast<std::uint8_t>(pick(0, 1));
+    return p;
+}
+
+// A copy of the shipped game directory with 255 realms, a few expeditions and node files in it.
+void build_world(const fs::path& shipped, const fs::path& dir, int realms) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+    GameDir game(dir.string());
+    std::mt19937 random(1996);
+    std::vector<std::uint8_t> file;
+    for (int n = 0; n < realms; ++n) {
+        auto bytes = player_record_layout().encode(bench_realm(n, random));
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    game.write_bytes("PLAYER.DAT", file);
+    for (int n = 0; n < realms; n += 10) {
+        SearchPartyRecord party;
+        party.civilians = 100 + n;
+        party.party_units = {50, 10, 5, 0, 1};
+        party.quest_turns_left = 5;
+        game.write_bytes(search_file_name(n), search_party_layout().encode(party));
+    }
+    game.write_bytes(kCombatFile, siege_record_layout().encode(free_siege()));
+    game.write_bytes(kDayFile, day_record_layout().encode(DayRecord{"Tuesday", 40, "November 13, 2026"}));
+    for (int node = 1; node <= kNodes; ++node)
+        game.write_lines("NODE" + std::to_string(node) + ".DAT",
+                         {"BBSNAME Bench", "LOCAL", "BBSDROP .", "INTERNAL", "LOCKBAUD 0", "COMPORT 0",
+                          "LOCALNAME " + caller_name(node - 1), "IDLETIMEOUT 60"});
+}
+
+// ---- in-process actions ---------------------------------------------------------------------
+
+// A caller who answers every question with a space (or the keys given first), on a line that
+// counts what the door sends.
+class BenchLine final : public Connection {
+public:
+    std::deque<char> keys;
+    std::vector<std::size_t> writes;
+    std::string sent;
+    ReadResult read(std::string& out, int) override {
+        if (keys.empty()) {
+            out += ' ';
+        } else {
+            out += keys.front();
+            keys.pop_front();
+        }
+        return ReadResult::Data;
+    }
+    bool write(std::string_view bytes) override {
+        writes.push_back(bytes.size());
+        sent.append(bytes);
+        return true;
+    }
+};
+
+// The visit of the caller of realm 7, in-process.
+struct Session {
+    explicit Session(const fs::path& dir)
+        : clock(CalendarDate{2026, 12, 22, 2, 12, 0, 0}, 1'800'000'000), game(dir.string()) {
+        auto owned = std::make_unique<BenchLine>();
+        line = owned.get();
+        DoorSettings settings;
+        settings.idle_seconds = 0;
+        door = std::make_unique<Door>(std::move(owned), clock, settings, game);
+        door->set_ansi(true);
+        door->set_program_name(kProgramName);
+        visit = std::make_unique<Visit>(*door, game, clock);
+        visit->ansi_mode = true;
+        visit->new_player = visit->new_game = false;
+        visit->player_number = 7;
+        visit->day_name = "Tuesday";
+        load_settings(*visit);
+        read_player(*visit, visit->player, visit->player_number);
+    }
+    FixedClock clock;
+    GameDir game;
+    BenchLine* line = nullptr;
+    std::unique_ptr<Door> door;
+    std::unique_ptr<Visit> visit;
+};
+
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The least a screen could cost: its printable characters and line ends, each cursor move and
+// clear as sent, and for each colour change the shortest sequence that makes it.
+std::size_t minimum_bytes(const std::string& sent) {
+    std::size_t least = 0;
+    bool bright = false;
+    bool first = true;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i] != '\x1b') {
+            ++least;
+            continue;
+        }
+        std::size_t end = i + 2;
+        while (end < sent.size() && !(sent[end] >= 0x40 && sent[end] <= 0x7e)) ++end;
+        const std::string sequence = sent.substr(i, end - i + 1);
+        if (sequence.back() == 'm') {
+            const bool reset = sequence.find("[0;") != std::string::npos;
+            const bool now_bright = sequence.find("1;") != std::string::npos || (bright && !reset);
+            least += (first || now_bright != bright) ? 7 : 5;  // ESC[0;3Xm or ESC[1;3Xm, else ESC[3Xm
+            bright = now_bright;
+            first = false;
+        } else {
+            least += sequence.size();
+        }
+        i = end;
+    }
+    return least;
+}
+
+// ---- programs on a pty ----------------------------------------------------------------------
+
+struct PtyRun {
+    double ms_to_text = -1;
+    long max_rss_kib = 0;
+    int status = -1;
+};
+
+// Starts vorthelion for node 1 on a pty and waits for `text`; then types `keys` and waits for the
+// program to end, or without keys stops it as a BBS would.
+PtyRun run_on_pty(const fs::path& program, const fs::path& dir, const std::string& text, const std::string& keys) {
+    PtyRun run;
+    int master = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) _exit(120);
+        execl(program.c_str(), program.c_str(), "1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    bool typed = false;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;
+        ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (run.ms_to_text < 0 && seen.find(text) != std::string::npos) {
+            run.ms_to_text = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (keys.empty()) break;
+        }
+        if (run.ms_to_text >= 0 && !typed) {
+            typed = true;
+            for (char c : keys) {
+                if (::write(master, &c, 1) != 1) break;
+                ::usleep(2000);  // one key at a time, as a caller types
+            }
+        }
+    }
+    if (keys.empty()) ::kill(pid, SIGTERM);
+    rusage usage{};
+    ::wait4(pid, &run.status, 0, &usage);
+    run.max_rss_kib = usage.ru_maxrss;
+    ::close(master);
+    return run;
+}
+
+// ---- many nodes -----------------------------------------------------------------------------
+
+struct NodesResult {
+    int finished = 0, failed = 0, lost = 0;
+    double seconds = 0;
+};
+
+int investment_of(int realm, const PlayerRecord& before) { return std::min(100 + realm, std::max(before.gold, 0)); }
+
+// Every node's caller enters, invests a known amount in farming and quits, all at once.
+NodesResult run_nodes(const fs::path& program, const fs::path& dir, int nodes) {
+    std::vector<PlayerRecord> before(static_cast<std::size_t>(nodes));
+    {
+        Session s(dir);
+        for (int n = 0; n < nodes; ++n) read_player(*s.visit, before[static_cast<std::size_t>(n)], n);
+    }
+    NodesResult result;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> pids;
+    for (int node = 1; node <= nodes; ++node) {
+        const int realm = node - 1;
+        const std::string keys =
+            "y E    41" + std::to_string(investment_of(realm, before[static_cast<std::size_t>(realm)])) + "\r0\r q qy";
+        int input[2];
+        if (::pipe(input) != 0) return result;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(input[0], 0);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::close(input[1]);
+            if (::chdir(dir.c_str()) != 0) _exit(120);
+            const std::string number = std::to_string(node);
+            execl(program.c_str(), program.c_str(), number.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(input[0]);
+        const bool sent = ::write(input[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+        ::close(input[1]);
+        if (!sent) return result;
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++result.finished;
+        else ++result.failed;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Session s(dir);
+    for (int n = 0; n < nodes; ++n) {
+        PlayerRecord after;
+        read_player(*s.visit, after, n);
+        const PlayerRecord& was = before[static_cast<std::size_t>(n)];
+        if (after.farming_investment != was.farming_investment + investment_of(n, was)) ++result.lost;
+    }
+    return result;
+}
+
+void report_action(const fs::path& world, const char* name, double budget, const std::function<void(Session&)>& body) {
+    double best = 1e300;
+    std::size_t writes = 0, pauses = 0;
+    for (int run = 0; run < 5; ++run) {  // the best of five leaves out the noise of a shared host
+        Session s(world);
+        const double start = cpu_ms();
+        body(s);
+        s.door->flush();
+        best = std::min(best, cpu_ms() - start);
+        writes = s.line->writes.size();
+        pauses = 0;
+        for (auto at = s.line->sent.find("MORE"); at != std::string::npos; at = s.line->sent.find("MORE", at + 1)) ++pauses;
+    }
+    std::printf("%-36s %7.2f ms CPU (budget %3.0f ms), %zu writes, %zu pauses\n", name, best, budget, writes, pauses);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path bin = argc > 1 ? fs::path(argv[1]) : fs::path(VORTH_BIN_DIR);
+    const fs::path program = bin / "vorthelion";
+    const fs::path world = fs::temp_directory_path() / ("vorth-bench-" + std::to_string(::getpid()));
+    build_world(bin / "game", world, kRealms);
+    std::printf("A game of %d realms, built in %s\n\n", kRealms, world.c_str());
+
+    std::vector<double> starts;
+    for (int i = 0; i < 11; ++i) starts.push_back(run_on_pty(program, world, "ANSI capabilities", "").ms_to_text);
+    std::sort(starts.begin(), starts.end());
+    std::printf("%-36s %7.2f ms median, %.2f ms best (budget 20 ms)\n", "start-up to the ANSI question:", starts[5],
+                starts[0]);
+
+    {
+        Session s(world);
+        s.line->keys = {'\x03', 'q', 'y'};
+        main_menu(*s.visit);
+        const auto& w = s.line->writes;
+        if (w.size() >= 2) {
+            const std::string redraw = s.line->sent.substr(w[0], w[1]);
+            const std::size_t least = minimum_bytes(redraw);
+            std::printf("%-36s %7zu bytes in one write, minimum %zu (%.1f%% over; budget 10%%)\n",
+                        "main-menu redraw:", w[1], least, 100.0 * (double(w[1]) - double(least)) / double(least));
+        }
+    }
+
+    // A game at rest, as it is between one caller's keys: nothing has just been created or removed.
+    ::usleep(100'000);
+    report_action(world, "score list over 255 realms:", 5, [](Session& s) { score_list(*s.visit, true); });
+    report_action(world, "statistics screen:", 5,
+                  [](Session& s) { statistics_screen(*s.visit, s.visit->player, s.visit->player_number); });
+    report_action(world, "day's rollover over 255 realms:", 100, [](Session& s) {
+        s.game.write_bytes(kDayFile, day_record_layout().encode(DayRecord{"Monday", 40, "November 13, 2026"}));
+        DayCheck day = check_day(*s.visit);
+        roll_over_day(*s.visit, day);
+    });
+
+    build_world(bin / "game", world, kRealms);
+    PtyRun visit = run_on_pty(program, world, "ANSI capabilities", "y E    3   l              qy");
+    std::printf("%-36s %7.2f MiB (budget 8 MiB), the visit ended %s\n", "peak resident memory of a node:",
+                static_cast<double>(visit.max_rss_kib) / 1024.0,
+                WIFEXITED(visit.status) && WEXITSTATUS(visit.status) == 0 ? "normally" : "abnormally");
+
+    build_world(bin / "game", world, kRealms);
+    NodesResult nodes = run_nodes(program, world, kNodes);
+    std::printf("%-36s %d finished, %d failed, %d changes lost, %.2f s in all\n", "64 nodes at once:", nodes.finished,
+                nodes.failed, nodes.lost, nodes.seconds);
+    fs::remove_all(world);
+    return nodes.failed == 0 && nodes.lost == 0 ? 0 : 1;
+}
