@@ -83,9 +83,10 @@ void forge(Visit& v, const Forged& item) {
     show_line(v);
     show_line(v, item.infuse_title);
     show_line(v, "`!" + name + " `8has `7" + long_commas(strength) + " `8mana.");
-    show_text(v, "`8Add how much mana `7[MAX: " + long_commas(p.mana) + "]: `%");
     // A realm in mana debt may add nothing (a bound of -1 would mean no bound at all).
-    const std::int32_t amount = read_number(v, std::max<std::int32_t>(p.mana, 0));
+    const std::int32_t most = std::max<std::int32_t>(p.mana, 0);
+    show_text(v, "`8Add how much mana `7[MAX: " + long_commas(most) + "]: `%");
+    const std::int32_t amount = read_number(v, most);
     p.mana = saturate<std::int32_t>(std::int64_t{p.mana} - amount);
     strength = saturate<std::int32_t>(std::int64_t{strength} + amount);
     show_line(v);

@@ -55,6 +55,7 @@ TEST(Forge, ARealmInManaDebtCanAddNothing) {
     h.visit.player.mana = -1;  // as a bound, -1 would mean "no bound"
     h.visit.player.weapon_name = "Spear";
     h.forge("110\r\r q");
+    EXPECT_TRUE(h.said("[MAX: 0]"));
     EXPECT_EQ(h.visit.player.weapon_strength, 0);
     EXPECT_EQ(h.visit.player.mana, -1);
 }
