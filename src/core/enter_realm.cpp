@@ -41,7 +41,7 @@ int enter_realm(Visit& v) {
     }
     load_settings(v);
     count_new_day(v, day);
-    load_castle_tables(v);
+    load_construction_tables(v);
     show_title_art(v);
     title_screen(v, day);
     if (v.new_player || v.new_game || v.player.god_name.empty()) create_new_realm(v, day);

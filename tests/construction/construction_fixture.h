@@ -11,7 +11,7 @@ namespace vorth::test {
 
 struct ConstructionVisit : GameHarness {
     ConstructionVisit() {
-        load_castle_tables(visit);
+        load_construction_tables(visit);
         visit.player = living_realm("Ada Quill", "Zeus", "Olympus");
         set_ansi(true);
     }
