@@ -34,7 +34,7 @@ const RecordLayout<GiftTable>& gift_table_layout() {
     return layout;
 }
 
-void load_castle_tables(Visit& v) {
+void load_construction_tables(Visit& v) {
     v.castle_table = load_table(v, kCastleFile, castle_table_layout());
     v.gift_table = load_table(v, kGiftFile, gift_table_layout());
 }

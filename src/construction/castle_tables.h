@@ -33,7 +33,7 @@ const RecordLayout<GiftTable>& gift_table_layout();
 
 // Reads both tables into the visit (at entry, right after the settings). A missing table file is
 // the game's fatal file error.
-void load_castle_tables(Visit& v);
+void load_construction_tables(Visit& v);
 
 // Names by the 1-based index the game uses; empty for an index no table row has.
 std::string_view castle_part_name(const CastleTable& table, int part);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "construction/castle_tables.h"
 #include "core/deities.h"
 #include "core/exit_handler.h"
 #include "core/game_day.h"
@@ -235,7 +236,8 @@ void start_values(Visit& v) {
     p.turns_left = s.turns_per_day;
     p.max_life = static_cast<std::int32_t>(round_half_away(p.people * (1 + 75 / 100.0)));
     p.life = p.max_life;
-    // FIXME: hit points come from the castle and gift tables once they ship; until then they start at 0.
+    for (int gift = 1; gift <= kGiftSlots; ++gift) p.gift_hp[gift - 1] = gift_hp_max(v.gift_table, gift);
+    for (int part = 1; part <= kCastleParts; ++part) p.castle_hp[part - 1] = castle_part_hp_max(v.castle_table, part);
     p.alignment = 50;
     p.farming_rate = 5;
     p.armour_division = 30;

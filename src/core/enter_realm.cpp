@@ -1,5 +1,6 @@
 #include "core/enter_realm.h"
 
+#include "construction/castle_tables.h"
 #include "core/create_realm.h"
 #include "core/exit_handler.h"
 #include "core/game_day.h"
@@ -41,6 +42,7 @@ int enter_realm(Visit& v) {
     }
     load_settings(v);
     count_new_day(v, day);
+    load_construction_tables(v);
     show_title_art(v);
     title_screen(v, day);
     if (v.new_player || v.new_game || v.player.god_name.empty()) create_new_realm(v, day);

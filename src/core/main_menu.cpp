@@ -1,5 +1,8 @@
 #include "core/main_menu.h"
 
+#include "construction/construction_menu.h"
+#include "construction/forge.h"
+#include "construction/gifts_screen.h"
 #include "core/auto_pay.h"
 #include "core/crystal_prism.h"
 #include "core/deity_list.h"
@@ -77,6 +80,9 @@ void main_menu(Visit& v) {
             acted = true;
             const int key = read_key(v, v.player.turns_left >= 1 ? '1' : 'Q');
             switch (key) {
+                case '2': gifts_screen(v); break;
+                case '7': construction_menu(v); break;
+                case 'F': forge_menu(v); break;
                 case '6':
                 case 'C':
                 case 'D': protection_guard(v); break;  // the features behind them check it first

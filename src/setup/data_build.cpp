@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "construction/castle_tables.h"
 #include "core/game_settings.h"
 #include "core/record_text.h"
 #include "platform/file_error.h"
@@ -25,6 +26,8 @@ using source_text::located;
 
 constexpr std::array kShippedFiles = {
     ShippedFile{"GAME.DAT.txt", "GAME.DAT", CompileKind::Record, "GameSettings"},
+    ShippedFile{"CASTLE.DAT.txt", "CASTLE.DAT", CompileKind::Record, "CastleTable"},
+    ShippedFile{"MONUMENT.DAT.txt", "MONUMENT.DAT", CompileKind::Record, "GiftTable"},
     ShippedFile{"NODE0.DAT.txt", "NODE0.DAT", CompileKind::DosText},
     ShippedFile{"GAME.HLP.txt", "GAME.HLP", CompileKind::HelpText},
     ShippedFile{"screens/TITLE1.txt", "TITLE1.ANS", CompileKind::AnsiScreen},
@@ -166,6 +169,8 @@ std::span<const ShippedFile> shipped_files() { return kShippedFiles; }
 std::span<const RecordCodec> record_codecs() {
     static const std::vector<RecordCodec> codecs = {
         make_codec(game_settings_layout()),
+        make_codec(castle_table_layout()),
+        make_codec(gift_table_layout()),
     };
     return codecs;
 }

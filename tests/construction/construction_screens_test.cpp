@@ -1,0 +1,77 @@
+// The screens that only show: the gifts of the main menu and the construction statistics.
+#include <gtest/gtest.h>
+
+#include "construction/construction_stats.h"
+#include "construction/gifts_screen.h"
+#include "construction_fixture.h"
+#include "core/game_day.h"
+
+namespace vorth::test {
+namespace {
+
+void hold_gift(Visit& v, int gift, std::int16_t hp) {
+    v.player.gift_owned[gift - 1] = 1;
+    v.player.gift_hp[gift - 1] = hp;
+}
+
+void build_part(Visit& v, int part, std::int16_t hp) {
+    v.player.castle_owned[part - 1] = 1;
+    v.player.castle_hp[part - 1] = hp;
+}
+
+TEST(GiftsScreen, ListsTheHeldGiftsInOrderAndCountsThem) {
+    ConstructionVisit h;
+    hold_gift(h.visit, 25, 1);
+    hold_gift(h.visit, 2, 1);
+    h.run("", gifts_screen);
+    auto screen = h.screen();
+    EXPECT_EQ(screen->row_text(5), "Plaque");
+    EXPECT_EQ(screen->colour_at(5, 1), 11);
+    EXPECT_EQ(screen->row_text(6), "Crystal Prism");
+    EXPECT_EQ(screen->row_text(8), "You have 2 gifts and honours from your people.");
+    EXPECT_EQ(screen->colour_at(8, 10), 12);
+}
+
+TEST(GiftsScreen, IsKeyTwoOfTheMainMenuAndCountsNoneAsZero) {
+    GameHarness h;
+    DayRecord today{"Tuesday", 3, "December 19, 2026"};
+    h.game_dir.write_bytes("TIME.DAT", day_record_layout().encode(today));
+    PlayerRecord me = living_realm("Ada Quill", "Zeus", "Olympus");
+    me.visited_today = 1;
+    put_realm(h.visit, 0, me);
+    h.play("y xE  2 qy");
+    EXPECT_NE(strip_ansi_for_test(h.line.output).find("You have 0 gifts and honours from your people."),
+              std::string::npos);
+}
+
+TEST(ConstructionStats, GiftsOnTheLeftAndTheCastleFromColumnFifty) {
+    ConstructionVisit h;
+    h.visit.gift_table.hp_max[11] = 70;
+    hold_gift(h.visit, 12, 60);
+    build_part(h.visit, 1, castle_part_hp_max(h.visit.castle_table, 1));
+    build_part(h.visit, 2, 1);
+    h.run("", construction_stats);
+    auto screen = h.screen();
+    EXPECT_EQ(screen->text_at(5, 1, 6), "Gifts:");
+    EXPECT_EQ(screen->text_at(5, 50, 7), "Castle:");
+    EXPECT_EQ(screen->text_at(6, 1, 15), "Garden 60  / 70");
+    EXPECT_EQ(screen->text_at(6, 50, 20), "Great Field 50  / 50");
+    EXPECT_EQ(screen->colour_at(6, 62), 11);  // whole
+    EXPECT_EQ(screen->text_at(7, 50, 14), "Towers 1  / 60");
+    EXPECT_EQ(screen->colour_at(7, 57), 9);  // damaged
+}
+
+TEST(ConstructionStats, LongListsScrollWithTheirColumnsTogether) {
+    ConstructionVisit h;
+    for (int gift = 1; gift <= kGiftSlots; ++gift) hold_gift(h.visit, gift, 1);
+    for (int part = 1; part <= kCastleParts; ++part) build_part(h.visit, part, 1);
+    h.run("", construction_stats);
+    auto screen = h.screen();
+    const int arena = screen->find_row("Arena");
+    ASSERT_GT(arena, 0) << screen->dump() << h.text();
+    EXPECT_EQ(screen->text_at(arena, 50, 11), "Throne Room");
+    EXPECT_EQ(screen->find_row("Crystal Prism"), arena + 3);
+}
+
+}  // namespace
+}  // namespace vorth::test
