@@ -5,6 +5,7 @@
 #include "construction/gift_repair.h"
 #include "construction/land_purchase.h"
 #include "core/input.h"
+#include "core/statistics_screen.h"
 #include "core/text.h"
 #include "core/visit.h"
 
@@ -49,7 +50,7 @@ void construction_menu(Visit& v) {
                     if (rebuild_or_make(v) == AfterRebuild::LeaveConstruction) return;
                     break;
                 case '3': buy_land(v); break;
-                case '4': break;  // TODO: the realm's statistics screen, once the player lists are in
+                case '4': statistics_screen(v, v.player, v.player_number); break;
                 case 'Q': return;
                 default: acted = false; break;
             }

@@ -39,6 +39,7 @@ TEST(MainMenuKeys, EachKeyOpensItsScreen) {
         {"l", "Player Scores"},
         {"w", "Deity List"},
         {"s", "Erase yourself from this game?"},
+        {"74", "Stats for Zeus"},  // the construction menu's own way to the statistics
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
