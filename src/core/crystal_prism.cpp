@@ -5,6 +5,7 @@
 
 #include "core/input.h"
 #include "core/number_text.h"
+#include "core/saturating.h"
 #include "core/text.h"
 #include "core/visit.h"
 
@@ -37,7 +38,7 @@ void crystal_prism(Visit& v) {
     p.people -= used;
     std::int32_t* stores[] = {&p.mana, &p.gold, &p.extra_armour, &p.extra_weapons, &p.food};
     std::int32_t& store = *stores[product - '1'];
-    store = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{store} + used / 2, INT32_MAX));
+    store = saturate<std::int32_t>(std::int64_t{store} + used / 2);
     p.alignment = static_cast<std::int16_t>(p.alignment - 10);
     show_line(v);
     show_line(v, "`9The deed is done.  Alignment drops by `%10.`9");

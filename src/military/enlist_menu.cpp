@@ -6,6 +6,7 @@
 
 #include "core/input.h"
 #include "core/number_text.h"
+#include "core/saturating.h"
 #include "core/statistics_screen.h"
 #include "core/text.h"
 #include "core/visit.h"
@@ -86,7 +87,7 @@ void enlist(Visit& v, int k) {
         more_prompt(v);
         return;
     }
-    p.units[i] = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{p.units[i]} + n, INT32_MAX));
+    p.units[i] = saturate<std::int32_t>(std::int64_t{p.units[i]} + n);
     p.mana -= n;
     p.extra_armour = static_cast<std::int32_t>(p.extra_armour - armour);
     p.extra_weapons = static_cast<std::int32_t>(p.extra_weapons - weapons);

@@ -28,6 +28,7 @@ public:
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -422,15 +423,26 @@ bool GameDir::update_record(std::string_view name, std::int64_t index, std::size
     return true;
 }
 
-void GameDir::read_all_records(std::string_view name, std::size_t record_size, const RecordVisit& visit) const {
-    auto path = find(name);
-    if (!path || record_size == 0) return;
-    Fd fd(open_retrying(*path, O_RDONLY));
+namespace {
+
+// The file opened and locked whole for a pass over all its records; not open when it is missing.
+Fd open_whole_file(const std::optional<std::string>& path, int flags, short lock) {
+    if (!path) return Fd(-1);
+    Fd fd(open_retrying(*path, flags));
     if (!fd.ok()) {
-        if (errno == ENOENT) return;
+        if (errno == ENOENT) return fd;
         throw FatalFileError(*path, "open", errno);
     }
-    lock_range(fd.get(), F_RDLCK, 0, 0, *path);
+    lock_range(fd.get(), lock, 0, 0, *path);
+    return fd;
+}
+
+}  // namespace
+
+void GameDir::read_all_records(std::string_view name, std::size_t record_size, const RecordVisit& visit) const {
+    const auto path = find(name);
+    Fd fd = open_whole_file(path, O_RDONLY, F_RDLCK);
+    if (!fd.ok() || record_size == 0) return;
     std::vector<std::uint8_t> record(record_size);
     for (std::int64_t index = 0;; ++index) {
         const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
@@ -440,14 +452,9 @@ void GameDir::read_all_records(std::string_view name, std::size_t record_size, c
 }
 
 void GameDir::update_all_records(std::string_view name, std::size_t record_size, const IndexedChange& change) const {
-    auto path = find(name);
-    if (!path || record_size == 0) return;
-    Fd fd(open_retrying(*path, O_RDWR));
-    if (!fd.ok()) {
-        if (errno == ENOENT) return;
-        throw FatalFileError(*path, "open", errno);
-    }
-    lock_range(fd.get(), F_WRLCK, 0, 0, *path);
+    const auto path = find(name);
+    Fd fd = open_whole_file(path, O_RDWR, F_WRLCK);
+    if (!fd.ok() || record_size == 0) return;
     std::vector<std::uint8_t> record(record_size);
     for (std::int64_t index = 0;; ++index) {
         const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/number_text.h"
+#include "core/saturating.h"
 
 namespace vorth {
 
@@ -14,10 +15,7 @@ double population_figure(std::int64_t people, std::int64_t civilians) {
 
 double land_figure(std::int64_t land) { return static_cast<double>(land) / 2.0; }
 
-std::int16_t saturated_rate(std::int64_t value) {
-    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
-                                                              std::numeric_limits<std::int16_t>::max()));
-}
+std::int16_t saturated_rate(std::int64_t value) { return saturate<std::int16_t>(value); }
 
 std::int16_t rate_from_investment(double figure, double fund) {
     const double a = 10.0 * figure;
