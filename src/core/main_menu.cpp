@@ -15,6 +15,7 @@
 #include "military/military_menu.h"
 #include "relations/news.h"
 #include "turn/resource_distribution.h"
+#include "turn/take_turn.h"
 
 namespace vorth {
 
@@ -77,6 +78,7 @@ void main_menu(Visit& v) {
             acted = true;
             const int key = read_key(v, v.player.turns_left >= 1 ? '1' : 'Q');
             switch (key) {
+                case '1': take_turn(v); break;
                 case '6':
                 case 'C':
                 case 'D': protection_guard(v); break;  // the features behind them check it first

@@ -13,6 +13,7 @@
 
 #include "core/game_settings.h"
 #include "core/record_text.h"
+#include "turn/event_record.h"
 #include "platform/file_error.h"
 #include "platform/game_dir.h"
 #include "setup/source_text.h"
@@ -27,6 +28,7 @@ constexpr std::array kShippedFiles = {
     ShippedFile{"GAME.DAT.txt", "GAME.DAT", CompileKind::Record, "GameSettings"},
     ShippedFile{"NODE0.DAT.txt", "NODE0.DAT", CompileKind::DosText},
     ShippedFile{"GAME.HLP.txt", "GAME.HLP", CompileKind::HelpText},
+    ShippedFile{"EVENTS.DAT.txt", "EVENTS.DAT", CompileKind::Record, "EventRecord", RecordCount::Many},
     ShippedFile{"screens/TITLE1.txt", "TITLE1.ANS", CompileKind::AnsiScreen},
     ShippedFile{"screens/TITLE1.txt", "TITLE1.ASC", CompileKind::PlainScreen},
     ShippedFile{"screens/TITLE2.txt", "TITLE2.ANS", CompileKind::AnsiScreen},
@@ -166,6 +168,7 @@ std::span<const ShippedFile> shipped_files() { return kShippedFiles; }
 std::span<const RecordCodec> record_codecs() {
     static const std::vector<RecordCodec> codecs = {
         make_codec(game_settings_layout()),
+        make_codec(event_record_layout()),
     };
     return codecs;
 }
