@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/main_menu.h"
+#include "military/siege_store.h"
 #include "turn/turn_fixture.h"
 
 namespace vorth::test {
@@ -83,6 +84,46 @@ TEST(TakeTurn, EnterOnTheMainMenuTakesTheTurn) {
     main_menu(h.visit);
     EXPECT_EQ(h.visit.player.turns_left, 9);
     EXPECT_EQ(h.visit.player.food, 969);
+}
+
+}  // namespace
+}  // namespace vorth::test
+
+namespace vorth::test {
+namespace {
+
+// A turn for a realm with a real siege against it and one with links that lead nowhere.
+TEST(TakeTurn, SiegeLinksThatLeadNowhereAreNoSiege) {
+    struct Case {
+        const char* name;
+        bool write_combat;
+        std::int16_t defender;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"besieged", true, 0, true},
+        {"a free record", true, kNone, false},
+        {"no COMBAT.DAT", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        PlayerRecord realm = starting_realm();
+        realm.besieged_by = 2;
+        realm.siege_index = 6;  // a record no one wrote
+        TurnHarness h(realm);
+        if (c.write_combat) {
+            SiegeRecord siege;
+            siege.defender = c.defender;
+            siege.distance = 50;
+            write_siege(h.visit, siege, 2);
+        }
+        h.visit.random.script({0, 0});
+        h.keys(std::string(kStartingPlan) + (c.pauses ? " " : ""));
+        take_turn(h.visit);
+        EXPECT_EQ(h.visit.player.turns_left, 9) << c.name;
+        EXPECT_EQ(h.shown("MORE"), c.pauses) << c.name;
+        EXPECT_EQ(h.visit.player.gold, c.pauses ? 252 : 255) << c.name;  // the siege halves the mined gold
+        EXPECT_EQ(h.line.input.size(), 0u) << c.name;
+    }
 }
 
 }  // namespace
