@@ -26,6 +26,25 @@ std::vector<EventRecord> shipped_events() {
     return {};
 }
 
+TEST(Events, TheRecordLayoutCoversEveryByte) {
+    EXPECT_EQ(event_record_layout().first_gap(), "");
+    EventRecord e;
+    e.event_text[9] = "x";
+    e.yes_alignment = -2;
+    e.no_alignment = 258;
+    e.no_text[2] = "yz";
+    const auto bytes = event_record_layout().encode(e);
+    ASSERT_EQ(bytes.size(), 4100u);
+    EXPECT_EQ(bytes[9 * 256], 1);  // length byte of the tenth text line
+    EXPECT_EQ(bytes[9 * 256 + 1], 'x');
+    EXPECT_EQ(bytes[2560], 0xFE);
+    EXPECT_EQ(bytes[2561], 0xFF);
+    EXPECT_EQ(bytes[2562], 2);
+    EXPECT_EQ(bytes[2563], 1);
+    EXPECT_EQ(bytes[3332 + 2 * 256], 2);
+    EXPECT_EQ(bytes[3332 + 2 * 256 + 2], 'z');
+}
+
 TEST(Events, TheShippedTenAskAQuestionWhoseAnswerMatters) {
     const auto events = shipped_events();
     ASSERT_EQ(events.size(), 10u);
