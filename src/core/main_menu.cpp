@@ -18,6 +18,7 @@
 #include "military/military_menu.h"
 #include "relations/news.h"
 #include "turn/resource_distribution.h"
+#include "turn/take_turn.h"
 
 namespace vorth {
 
@@ -80,6 +81,7 @@ void main_menu(Visit& v) {
             acted = true;
             const int key = read_key(v, v.player.turns_left >= 1 ? '1' : 'Q');
             switch (key) {
+                case '1': take_turn(v); break;
                 case '2': gifts_screen(v); break;
                 case '7': construction_menu(v); break;
                 case 'F': forge_menu(v); break;

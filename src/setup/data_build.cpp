@@ -14,6 +14,7 @@
 #include "construction/castle_tables.h"
 #include "core/game_settings.h"
 #include "core/record_text.h"
+#include "turn/event_record.h"
 #include "platform/file_error.h"
 #include "platform/game_dir.h"
 #include "setup/source_text.h"
@@ -30,6 +31,7 @@ constexpr std::array kShippedFiles = {
     ShippedFile{"MONUMENT.DAT.txt", "MONUMENT.DAT", CompileKind::Record, "GiftTable"},
     ShippedFile{"NODE0.DAT.txt", "NODE0.DAT", CompileKind::DosText},
     ShippedFile{"GAME.HLP.txt", "GAME.HLP", CompileKind::HelpText},
+    ShippedFile{"EVENTS.DAT.txt", "EVENTS.DAT", CompileKind::Record, "EventRecord", RecordCount::Many},
     ShippedFile{"screens/TITLE1.txt", "TITLE1.ANS", CompileKind::AnsiScreen},
     ShippedFile{"screens/TITLE1.txt", "TITLE1.ASC", CompileKind::PlainScreen},
     ShippedFile{"screens/TITLE2.txt", "TITLE2.ANS", CompileKind::AnsiScreen},
@@ -171,6 +173,7 @@ std::span<const RecordCodec> record_codecs() {
         make_codec(game_settings_layout()),
         make_codec(castle_table_layout()),
         make_codec(gift_table_layout()),
+        make_codec(event_record_layout()),
     };
     return codecs;
 }

@@ -93,9 +93,9 @@ BuildResult* ShippedData::result_ = nullptr;
 TEST_F(ShippedData, WritesEveryFileOfTheTableUnderItsUpperCaseName) {
     std::set<std::string> on_disk;
     for (const auto& entry : fs::directory_iterator(dir_->file("game"))) on_disk.insert(entry.path().filename());
-    std::set<std::string> expected = {"GAME.DAT",   "CASTLE.DAT", "MONUMENT.DAT", "GAME.HLP",   "NODE0.DAT",  "TITLE1.ANS",
-                                      "TITLE1.ASC", "TITLE2.ANS", "TITLE2.ASC",   "TITLE3.ANS", "TITLE3.ASC", "TITLE4.ANS",
-                                      "TITLE4.ASC"};
+    std::set<std::string> expected = {"EVENTS.DAT", "GAME.DAT",   "CASTLE.DAT", "MONUMENT.DAT", "GAME.HLP",   "NODE0.DAT",
+                                      "TITLE1.ANS", "TITLE1.ASC", "TITLE2.ANS", "TITLE2.ASC",   "TITLE3.ANS", "TITLE3.ASC",
+                                      "TITLE4.ANS", "TITLE4.ASC"};
     EXPECT_EQ(on_disk, expected);
 }
 
