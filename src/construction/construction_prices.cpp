@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/saturating.h"
+#include "core/exact_arithmetic.h"
 
 namespace vorth {
 

@@ -5,7 +5,7 @@
 
 #include "core/input.h"
 #include "core/number_text.h"
-#include "core/saturating.h"
+#include "core/exact_arithmetic.h"
 #include "core/text.h"
 #include "core/visit.h"
 

@@ -18,6 +18,7 @@ constexpr Wide round_div(Wide a, Wide b) {
     return q;
 }
 
+// Stores a sum into a record's fixed-width field: the nearest value the field holds, never a wrap.
 template <class T> constexpr T saturate(Wide value) {
     constexpr Wide lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
     return static_cast<T>(value < lo ? lo : (value > hi ? hi : value));

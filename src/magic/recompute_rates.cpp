@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/visit.h"
+#include "military/siege_links.h"
 #include "military/siege_store.h"
 #include "turn/rate_formula.h"
 
@@ -71,7 +72,8 @@ double recompute_rates(Visit& v) {
         lose_half(p.mining_rate);
         lose_half(p.preaching_rate);
     }
-    if (p.besieged_by != kNone) lose_half(p.mining_rate);
+    // A stale link (a siege that has ended) is no siege: only a record naming the realm counts.
+    if (p.besieged_by != kNone && siege_against_caller(v)) lose_half(p.mining_rate);
     return figure;
 }
 

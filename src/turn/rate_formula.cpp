@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/number_text.h"
-#include "core/saturating.h"
+#include "core/exact_arithmetic.h"
 
 namespace vorth {
 

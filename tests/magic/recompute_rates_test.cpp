@@ -2,6 +2,7 @@
 
 #include "magic/enchantments.h"
 #include "magic/recompute_rates.h"
+#include "military/siege_store.h"
 #include "support/feature_harness.h"
 
 namespace vorth::test {
@@ -68,11 +69,27 @@ TEST(RecomputeRates, AnUpsetOrBesiegedRealmWorksAtHalfRate) {
     EXPECT_EQ(upset.visit.player.covert_rate, 60);
 
     FeatureHarness besieged(funded_realm());
+    SiegeRecord siege = free_siege();
+    siege.defender = 0;
+    siege.participant[0] = 3;
+    write_siege(besieged.visit, siege, 3);
     besieged.visit.player.besieged_by = 3;
     besieged.visit.player.upset_turns = 1;
     recompute_rates(besieged.visit);
     EXPECT_EQ(besieged.visit.player.mining_rate, 15);
     EXPECT_EQ(besieged.visit.player.farming_rate, 30);
+
+    // A link to a siege that ended, or to one laid against another realm, is no siege.
+    for (int link : {3, 7}) {
+        FeatureHarness stale(funded_realm());
+        SiegeRecord other = free_siege();
+        other.defender = 5;
+        other.participant[0] = 3;
+        write_siege(stale.visit, other, 3);
+        stale.visit.player.besieged_by = static_cast<std::int16_t>(link);
+        recompute_rates(stale.visit);
+        EXPECT_EQ(stale.visit.player.mining_rate, 60) << link;
+    }
 }
 
 TEST(RecomputeRates, TheExpeditionsCiviliansCountInThePopulation) {
