@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,6 +29,8 @@
 #include "core/score_list.h"
 #include "core/statistics_screen.h"
 #include "core/visit.h"
+#include "construction/castle_tables.h"
+#include "turn/take_turn.h"
 #include "door/connection.h"
 #include "door/door.h"
 #include "magic/enchantments.h"
@@ -85,6 +90,36 @@ PlayerRecord bench_realm(int n, std::mt19937& random) {
     return p;
 }
 
+// The realm a turn has the most to do for: every enchantment slot in use, every gift and castle
+// part held, a huge army to pay and treaties in every slot.
+PlayerRecord large_realm(PlayerRecord p) {
+    p.people = 2'000'000'000;
+    p.land = 1'000'000;
+    p.food = 2'000'000'000;
+    p.gold = 2'000'000'000;
+    p.mana = 1'000'000;
+    p.support = 90;
+    p.units = {50'000'000, 20'000'000, 10'000'000, 1000, 100'000};
+    p.turns_left = 30'000;
+    p.gift_countdown = 30'000;
+    p.mining_investment = p.farming_investment = p.preaching_investment = 1e12;
+    for (auto& type : p.treaty_partner) type.fill(3);
+    p.gift_owned.fill(1);
+    p.castle_owned.fill(1);
+    p.gift_hp.fill(100);
+    p.castle_hp.fill(100);
+    const char* names[] = {"Preservation", "Crop Dusting", "Farming Disorder", "Mining Disorder", "Pure Luck",
+                           "Good Luck", "Bad Luck", "Full Moon", "Sun Burn", "Casino", "Flourish", "Rebirth",
+                           "Decay", "Hate upon", "Broken Heart upon", "Waterfall", "Altar Flame", "Weakness upon",
+                           "Blessing upon", "Accelerated Growth", "Golden Warmth", "Flood", "Flood", "Regrowth",
+                           "Mass Infection"};
+    const char* details[] = {"", "", "", "", "", "", "", "", "", "", "", "", "", "Farmers", "Miners", "", "",
+                             "Preachers", "Farmers", "", "", "Monuments", "castle", "", ""};
+    p.enchantment_name.fill("");
+    for (int i = 0; i < kEnchantmentSlots; ++i) add_enchantment(p, names[i], details[i], 30'000, false);
+    return p;
+}
+
 // A copy of the shipped game directory with 255 realms, a few expeditions and node files in it.
 void build_world(const fs::path& shipped, const fs::path& dir, int realms) {
     fs::remove_all(dir);
@@ -116,16 +151,18 @@ void build_world(const fs::path& shipped, const fs::path& dir, int realms) {
 
 // ---- in-process actions ---------------------------------------------------------------------
 
-// A caller who answers every question with a space (or the keys given first), on a line that
-// counts what the door sends.
+// A caller who answers every question with Enter (or the keys given first), on a line that counts
+// what the door sends.
 class BenchLine final : public Connection {
 public:
     std::deque<char> keys;
     std::vector<std::size_t> writes;
     std::string sent;
+    std::size_t reads = 0;
     ReadResult read(std::string& out, int) override {
+        ++reads;
         if (keys.empty()) {
-            out += ' ';
+            out += '\r';
         } else {
             out += keys.front();
             keys.pop_front();
@@ -254,13 +291,14 @@ PtyRun run_on_pty(const fs::path& program, const fs::path& dir, const std::strin
 // ---- many nodes -----------------------------------------------------------------------------
 
 struct NodesResult {
-    int finished = 0, failed = 0, lost = 0;
+    int finished = 0, failed = 0, lost = 0, turns = 0;
     double seconds = 0;
 };
 
 int investment_of(int realm, const PlayerRecord& before) { return std::min(100 + realm, std::max(before.gold, 0)); }
 
-// Every node's caller enters, invests a known amount in farming and quits, all at once.
+// Every node's caller enters, invests a known amount in farming, takes a turn, lists the scores (which
+// refresh every realm's record while the other nodes hold theirs) and quits, all at once.
 NodesResult run_nodes(const fs::path& program, const fs::path& dir, int nodes) {
     std::vector<PlayerRecord> before(static_cast<std::size_t>(nodes));
     {
@@ -273,14 +311,22 @@ NodesResult run_nodes(const fs::path& program, const fs::path& dir, int nodes) {
     for (int node = 1; node <= nodes; ++node) {
         const int realm = node - 1;
         const std::string keys =
-            "y E    41" + std::to_string(investment_of(realm, before[static_cast<std::size_t>(realm)])) + "\r0\r q qy";
+            "y E    41" + std::to_string(investment_of(realm, before[static_cast<std::size_t>(realm)])) + "\r0\r q" +
+            "1y10\ry5\ry5\ryy" +  // a turn: farmers, miners and preachers, each accepted, and the plan
+            [] {
+                std::string pauses_and_questions;
+                for (int i = 0; i < 8; ++i) pauses_and_questions += " n";  // any pause, any event: No
+                return pauses_and_questions;
+            }() +
+            "l" + std::string(14, ' ') + "qy";  // the scores, which rewrite every realm meanwhile
         int input[2];
         if (::pipe(input) != 0) return result;
         pid_t pid = ::fork();
         if (pid == 0) {
             ::dup2(input[0], 0);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
+            const std::string screen = (dir / ("SCREEN" + std::to_string(node) + ".OUT")).string();
+            const int out = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1);
             ::close(input[1]);
             if (::chdir(dir.c_str()) != 0) _exit(120);
             const std::string number = std::to_string(node);
@@ -293,10 +339,15 @@ NodesResult run_nodes(const fs::path& program, const fs::path& dir, int nodes) {
         if (!sent) return result;
         pids.push_back(pid);
     }
-    for (pid_t pid : pids) {
+    for (std::size_t i = 0; i < pids.size(); ++i) {
         int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++result.finished;
+        ::waitpid(pids[i], &status, 0);
+        // Finished means it went the whole way: the scores shown and the caller's own quit asked.
+        std::ifstream screen(dir / ("SCREEN" + std::to_string(i + 1) + ".OUT"), std::ios::binary);
+        const std::string shown((std::istreambuf_iterator<char>(screen)), std::istreambuf_iterator<char>());
+        const bool whole = shown.find("Player Scores") != std::string::npos && shown.rfind("Quit Game") != std::string::npos &&
+                           shown.size() - shown.rfind("Quit Game") < 64;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && whole) ++result.finished;
         else ++result.failed;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -306,13 +357,14 @@ NodesResult run_nodes(const fs::path& program, const fs::path& dir, int nodes) {
         read_player(*s.visit, after, n);
         const PlayerRecord& was = before[static_cast<std::size_t>(n)];
         if (after.farming_investment != was.farming_investment + investment_of(n, was)) ++result.lost;
+        if (after.protection_counter == was.protection_counter + 1) ++result.turns;  // each turn counts it up once
     }
     return result;
 }
 
 void report_action(const fs::path& world, const char* name, double budget, const std::function<void(Session&)>& body) {
     double best = 1e300;
-    std::size_t writes = 0, pauses = 0;
+    std::size_t writes = 0, pauses = 0, reads = 0;
     for (int run = 0; run < 5; ++run) {  // the best of five leaves out the noise of a shared host
         Session s(world);
         const double start = cpu_ms();
@@ -320,10 +372,12 @@ void report_action(const fs::path& world, const char* name, double budget, const
         s.door->flush();
         best = std::min(best, cpu_ms() - start);
         writes = s.line->writes.size();
+        reads = s.line->reads;
         pauses = 0;
         for (auto at = s.line->sent.find("MORE"); at != std::string::npos; at = s.line->sent.find("MORE", at + 1)) ++pauses;
     }
-    std::printf("%-36s %7.2f ms CPU (budget %3.0f ms), %zu writes, %zu pauses\n", name, best, budget, writes, pauses);
+    std::printf("%-36s %7.2f ms CPU (budget %3.0f ms), %zu writes for %zu keys read (%zu pauses)\n", name, best, budget,
+                writes, reads, pauses);
 }
 
 }  // namespace
@@ -359,6 +413,11 @@ int main(int argc, char** argv) {
     report_action(world, "score list over 255 realms:", 5, [](Session& s) { score_list(*s.visit, true); });
     report_action(world, "statistics screen:", 5,
                   [](Session& s) { statistics_screen(*s.visit, s.visit->player, s.visit->player_number); });
+    report_action(world, "one turn of a large realm:", 5, [](Session& s) {
+        load_construction_tables(*s.visit);
+        s.visit->player = large_realm(s.visit->player);
+        take_turn(*s.visit);
+    });
     report_action(world, "day's rollover over 255 realms:", 100, [](Session& s) {
         s.game.write_bytes(kDayFile, day_record_layout().encode(DayRecord{"Monday", 40, "November 13, 2026"}));
         DayCheck day = check_day(*s.visit);
@@ -373,8 +432,8 @@ int main(int argc, char** argv) {
 
     build_world(bin / "game", world, kRealms);
     NodesResult nodes = run_nodes(program, world, kNodes);
-    std::printf("%-36s %d finished, %d failed, %d changes lost, %.2f s in all\n", "64 nodes at once:", nodes.finished,
-                nodes.failed, nodes.lost, nodes.seconds);
-    fs::remove_all(world);
+    std::printf("%-36s %d finished, %d failed, %d turns taken, %d changes lost, %.2f s in all\n", "64 nodes at once:",
+                nodes.finished, nodes.failed, nodes.turns, nodes.lost, nodes.seconds);
+    if (!std::getenv("VORTH_BENCH_KEEP")) fs::remove_all(world);
     return nodes.failed == 0 && nodes.lost == 0 ? 0 : 1;
 }
