@@ -362,10 +362,12 @@ NodesResult run_nodes(const fs::path& program, const fs::path& dir, int nodes) {
     return result;
 }
 
-void report_action(const fs::path& world, const char* name, double budget, const std::function<void(Session&)>& body) {
+void report_action(const fs::path& world, const char* name, double budget, const std::function<void(Session&)>& body,
+                   const std::function<void()>& prepare = {}) {
     double best = 1e300;
     std::size_t writes = 0, pauses = 0, reads = 0;
     for (int run = 0; run < 5; ++run) {  // the best of five leaves out the noise of a shared host
+        if (prepare) prepare();
         Session s(world);
         const double start = cpu_ms();
         body(s);
@@ -411,6 +413,16 @@ int main(int argc, char** argv) {
     // A game at rest, as it is between one caller's keys: nothing has just been created or removed.
     ::usleep(100'000);
     report_action(world, "score list over 255 realms:", 5, [](Session& s) { score_list(*s.visit, true); });
+    // The same list when every realm's numbers are out of date, so every record is written back.
+    report_action(
+        world, "  ... rewriting all 255 records:", 5, [](Session& s) { score_list(*s.visit, true); },
+        [&] {
+            Session s(world);
+            update_all_players(*s.visit, [](int, PlayerRecord& r) {
+                r.power = -1;
+                return true;
+            });
+        });
     report_action(world, "statistics screen:", 5,
                   [](Session& s) { statistics_screen(*s.visit, s.visit->player, s.visit->player_number); });
     report_action(world, "one turn of a large realm:", 5, [](Session& s) {

@@ -6,6 +6,7 @@
 //   inline const RecordLayout<GameSettings> kGameSettingsLayout{"GameSettings", 55, {
 //       field<&GameSettings::turns_per_day>("turns_per_day", 0, Wire::I16),
 //       ...}};
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +71,53 @@ inline std::size_t wire_size(Wire wire, std::size_t capacity) {
     return 0;
 }
 
+inline std::uint8_t byte_at(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return at < bytes.size() ? bytes[at] : 0;
+}
+
+inline std::int64_t read_integer(std::span<const std::uint8_t> bytes, std::size_t at, Wire wire) {
+    auto byte = [&](std::size_t k) -> std::uint32_t { return byte_at(bytes, at + k); };
+    switch (wire) {
+        case Wire::U8: return byte(0);
+        case Wire::I16: return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(0) | (byte(1) << 8)));
+        case Wire::I32: return static_cast<std::int32_t>(byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24));
+        default: return 0;
+    }
+}
+
+inline double read_real(std::span<const std::uint8_t> bytes, std::size_t at) {
+    Real48Bytes raw{};
+    for (std::size_t k = 0; k < 6; ++k) raw[k] = byte_at(bytes, at + k);
+    return decode_real48(raw);
+}
+
+// A short buffer reads as zeros past its end.
+inline void read_string(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t capacity, std::string& out) {
+    const std::size_t length = std::min<std::size_t>(byte_at(bytes, at), capacity);
+    out.assign(length, '\0');
+    const std::size_t there = at + 1 < bytes.size() ? std::min(length, bytes.size() - at - 1) : 0;
+    if (there > 0) std::memcpy(out.data(), bytes.data() + at + 1, there);
+}
+
+inline void write_integer(std::span<std::uint8_t> bytes, std::size_t at, Wire wire, std::int64_t value) {
+    const std::size_t n = wire == Wire::U8 ? 1 : wire == Wire::I16 ? 2 : wire == Wire::I32 ? 4 : 0;
+    const auto u = static_cast<std::uint64_t>(value);
+    for (std::size_t k = 0; k < n && at + k < bytes.size(); ++k) bytes[at + k] = static_cast<std::uint8_t>(u >> (8 * k));
+}
+
+inline void write_real(std::span<std::uint8_t> bytes, std::size_t at, double value) {
+    const Real48Bytes raw = encode_real48(value);
+    for (std::size_t k = 0; k < 6 && at + k < bytes.size(); ++k) bytes[at + k] = raw[k];
+}
+
+inline void write_string(std::span<std::uint8_t> bytes, std::size_t at, std::size_t capacity, std::string_view text) {
+    if (at >= bytes.size()) return;
+    const std::size_t length = std::min(text.size(), capacity);
+    bytes[at] = static_cast<std::uint8_t>(length);
+    const std::size_t there = std::min(length, bytes.size() - at - 1);
+    if (there > 0) std::memcpy(bytes.data() + at + 1, text.data(), there);
+}
+
 }  // namespace layout_detail
 
 template <class Record> struct Field {
@@ -82,6 +130,11 @@ template <class Record> struct Field {
     Merge merge;
     FieldValue (*get)(const Record&, std::size_t);
     void (*set)(Record&, std::size_t, const FieldValue&);
+    // The typed paths that decoding and clamping take for every record read, without building a
+    // FieldValue per element.
+    void (*read)(Record&, const Field&, std::span<const std::uint8_t>);
+    void (*write)(const Record&, const Field&, std::span<std::uint8_t>);
+    void (*clamp_negative)(Record&);
 
     std::size_t element_size() const { return layout_detail::wire_size(wire, capacity); }
     std::size_t size() const { return element_size() * count; }
@@ -136,6 +189,46 @@ Field<typename layout_detail::MemberOf<decltype(Member)>::Record> field(std::str
         else return static_cast<std::int64_t>(e);
     };
     f.set = [](Record& r, std::size_t i, const FieldValue& v) { S::at(r.*Member, i) = to_member<E>(v); };
+    f.read = [](Record& r, const Field<Record>& self, std::span<const std::uint8_t> bytes) {
+        const std::size_t step = self.element_size();
+        for (std::size_t i = 0; i < self.count; ++i) {
+            E& e = S::at(r.*Member, i);
+            const std::size_t at = self.offset + i * step;
+            if constexpr (std::is_same_v<E, std::string>) {
+                if (self.wire == Wire::ShortString) layout_detail::read_string(bytes, at, self.capacity, e);
+                else e.clear();
+            } else if constexpr (std::is_floating_point_v<E>) {
+                e = self.wire == Wire::Real48 ? static_cast<E>(layout_detail::read_real(bytes, at))
+                                              : static_cast<E>(layout_detail::read_integer(bytes, at, self.wire));
+            } else {
+                const FieldValue v = self.wire == Wire::Real48 ? FieldValue{layout_detail::read_real(bytes, at)}
+                                                               : FieldValue{layout_detail::read_integer(bytes, at, self.wire)};
+                e = to_member<E>(v);
+            }
+        }
+    };
+    f.write = [](const Record& r, const Field<Record>& self, std::span<std::uint8_t> bytes) {
+        const std::size_t step = self.element_size();
+        for (std::size_t i = 0; i < self.count; ++i) {
+            const E& e = S::at(r.*Member, i);
+            const std::size_t at = self.offset + i * step;
+            if constexpr (std::is_same_v<E, std::string>) {
+                if (self.wire == Wire::ShortString) layout_detail::write_string(bytes, at, self.capacity, e);
+            } else if (self.wire == Wire::Real48) {
+                layout_detail::write_real(bytes, at, static_cast<double>(e));
+            } else if (self.wire != Wire::ShortString) {
+                layout_detail::write_integer(bytes, at, self.wire, static_cast<std::int64_t>(e));
+            }
+        }
+    };
+    f.clamp_negative = [](Record& r) {
+        if constexpr (!std::is_same_v<E, std::string>) {
+            for (std::size_t i = 0; i < S::count; ++i) {
+                E& e = S::at(r.*Member, i);
+                if (e < 0) e = 0;
+            }
+        }
+    };
     return f;
 }
 
@@ -157,29 +250,19 @@ public:
     // reads as zeros past its end.
     Record decode(std::span<const std::uint8_t> bytes) const {
         Record r{};
-        for (const auto& f : fields_)
-            for (std::size_t i = 0; i < f.count; ++i)
-                f.set(r, i, read_element(bytes, f.offset + i * f.element_size(), f.wire, f.capacity));
+        for (const auto& f : fields_) f.read(r, f, bytes);
         return r;
     }
 
     std::vector<std::uint8_t> encode(const Record& r) const {
         std::vector<std::uint8_t> bytes(size_, 0);
-        for (const auto& f : fields_)
-            for (std::size_t i = 0; i < f.count; ++i)
-                write_element(bytes, f.offset + i * f.element_size(), f.wire, f.capacity, f.get(r, i));
+        for (const auto& f : fields_) f.write(r, f, bytes);
         return bytes;
     }
 
     void clamp(Record& r) const {
-        for (const auto& f : fields_) {
-            if (f.clamp != Clamp::NonNegative) continue;
-            for (std::size_t i = 0; i < f.count; ++i) {
-                FieldValue v = f.get(r, i);
-                if (auto n = std::get_if<std::int64_t>(&v); n && *n < 0) f.set(r, i, std::int64_t{0});
-                if (auto d = std::get_if<double>(&v); d && *d < 0) f.set(r, i, 0.0);
-            }
-        }
+        for (const auto& f : fields_)
+            if (f.clamp == Clamp::NonNegative) f.clamp_negative(r);
     }
 
     // Reconciles this node's copy with what another node wrote meanwhile. `base` is the copy as this
@@ -225,68 +308,6 @@ public:
     }
 
 private:
-    static FieldValue read_element(std::span<const std::uint8_t> bytes, std::size_t at, Wire wire,
-                                   std::size_t capacity) {
-        auto byte = [&](std::size_t k) -> std::uint8_t { return at + k < bytes.size() ? bytes[at + k] : 0; };
-        switch (wire) {
-            case Wire::U8: return std::int64_t{byte(0)};
-            case Wire::I16:
-                return std::int64_t{static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(0) | (byte(1) << 8)))};
-            case Wire::I32: {
-                std::uint32_t u = std::uint32_t{byte(0)} | (std::uint32_t{byte(1)} << 8) |
-                                  (std::uint32_t{byte(2)} << 16) | (std::uint32_t{byte(3)} << 24);
-                return std::int64_t{static_cast<std::int32_t>(u)};
-            }
-            case Wire::Real48: {
-                Real48Bytes raw{};
-                for (std::size_t k = 0; k < 6; ++k) raw[k] = byte(k);
-                return decode_real48(raw);
-            }
-            case Wire::ShortString: {
-                std::size_t length = byte(0);
-                if (length > capacity) length = capacity;
-                std::string s(length, '\0');
-                for (std::size_t k = 0; k < length; ++k) s[k] = static_cast<char>(byte(1 + k));
-                return s;
-            }
-        }
-        return std::int64_t{0};
-    }
-
-    static void write_element(std::vector<std::uint8_t>& bytes, std::size_t at, Wire wire, std::size_t capacity,
-                              const FieldValue& value) {
-        auto integer = [&]() -> std::int64_t {
-            if (auto i = std::get_if<std::int64_t>(&value)) return *i;
-            if (auto d = std::get_if<double>(&value)) return static_cast<std::int64_t>(*d);
-            return 0;
-        };
-        auto put = [&](std::uint64_t v, std::size_t n) {
-            for (std::size_t k = 0; k < n && at + k < bytes.size(); ++k) bytes[at + k] = (v >> (8 * k)) & 0xFF;
-        };
-        switch (wire) {
-            case Wire::U8: put(static_cast<std::uint64_t>(integer()), 1); break;
-            case Wire::I16: put(static_cast<std::uint64_t>(integer()), 2); break;
-            case Wire::I32: put(static_cast<std::uint64_t>(integer()), 4); break;
-            case Wire::Real48: {
-                double d = 0;
-                if (auto p = std::get_if<double>(&value)) d = *p;
-                else if (auto i = std::get_if<std::int64_t>(&value)) d = static_cast<double>(*i);
-                Real48Bytes raw = encode_real48(d);
-                for (std::size_t k = 0; k < 6 && at + k < bytes.size(); ++k) bytes[at + k] = raw[k];
-                break;
-            }
-            case Wire::ShortString: {
-                std::string s;
-                if (auto p = std::get_if<std::string>(&value)) s = *p;
-                if (s.size() > capacity) s.resize(capacity);
-                put(s.size(), 1);
-                for (std::size_t k = 0; k < s.size() && at + 1 + k < bytes.size(); ++k)
-                    bytes[at + 1 + k] = static_cast<std::uint8_t>(s[k]);
-                break;
-            }
-        }
-    }
-
     std::string_view name_;
     std::size_t size_;
     std::vector<Field<Record>> fields_;
