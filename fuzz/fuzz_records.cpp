@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <span>
 
+#include "construction/castle_tables.h"
 #include "core/game_day.h"
 #include "core/game_settings.h"
 #include "core/player_record.h"
 #include "military/expedition_records.h"
+#include "turn/event_record.h"
 
 namespace {
 template <class Record> void round_trip(const vorth::RecordLayout<Record>& layout, std::span<const std::uint8_t> bytes) {
@@ -26,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     round_trip(vorth::search_party_layout(), bytes);
     round_trip(vorth::game_settings_layout(), bytes);
     round_trip(vorth::day_record_layout(), bytes);
+    round_trip(vorth::castle_table_layout(), bytes);
+    round_trip(vorth::gift_table_layout(), bytes);
+    round_trip(vorth::event_record_layout(), bytes);
     vorth::PlayerRecord p = vorth::player_record_layout().decode(bytes);
     vorth::clamp_record(p);
     if (p.gold < 0 || p.people < 0 || p.power < 0) std::abort();
