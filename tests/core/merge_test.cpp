@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/player_store.h"
+#include "core/score_list.h"
 #include "military/siege_store.h"
 #include "support/door_harness.h"
 #include "support/realms.h"
@@ -129,6 +130,43 @@ TEST(Merge, HeldSiegeKeepsAnotherBesiegersJoin) {
     EXPECT_EQ(now->siege_units[1][0], 40);
     EXPECT_EQ(now->siege_units[0][0], 95);
     EXPECT_EQ(now->distance, 40);
+}
+
+}  // namespace
+}  // namespace vorth::test
+
+namespace vorth::test {
+namespace {
+
+// Another node lists the scores while this one holds a realm: the list's refreshed numbers and this
+// node's own changes both end up in the record.
+TEST(Merge, AScoreListOnAnotherNodeAndAHeldRealm) {
+    VisitHarness holder;
+    PlayerRecord realm = living_realm("Ada Quill", "Ada", "Quillmark");
+    realm.land = 0;
+    realm.units = {40, 0, 0, 0, 0};
+    put_realm(holder.visit, 0, realm);
+    put_realm(holder.visit, 1, living_realm("Bo Vine", "Hera", "Argos"));
+    holder.visit.new_player = holder.visit.new_game = false;
+    read_player(holder.visit, holder.visit.player, 0);
+    holder.visit.player.gold += 100;
+    holder.visit.player.farming_investment += 25;
+
+    DoorHarness other_door;
+    Visit lister(*other_door.door, holder.game_dir, holder.clock);
+    lister.new_player = lister.new_game = false;
+    lister.player_number = 1;
+    read_player(lister, lister.player, 1);
+    other_door.type("  ");
+    score_list(lister, true);
+
+    save_player(holder.visit);
+    const PlayerRecord stored = get_realm(holder.visit, 0);
+    EXPECT_EQ(stored.gold, realm.gold + 100);
+    EXPECT_EQ(stored.farming_investment, 25);
+    EXPECT_EQ(stored.land, 1);             // the list's acre
+    EXPECT_EQ(stored.army_size, 40);       // and its derived numbers
+    EXPECT_EQ(stored.power, 40 + 40 + 1 + 10);
 }
 
 }  // namespace
