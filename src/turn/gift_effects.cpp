@@ -20,6 +20,14 @@ Wide share(Visit& v, std::int64_t x, std::int64_t d) {
     return v.random.one_to(saturate<std::int64_t>(round_div(x, d)));
 }
 
+// The commonest gift: a share of the people (or land) added to a store, and a line that says so.
+void yield(Visit& v, std::int32_t& store, std::int64_t basis, std::int64_t divisor, const std::string& before,
+           const char* after) {
+    const Wide n = share(v, basis, divisor);
+    add_saturated(store, n);
+    show_line(v, before + count_text(n) + after);
+}
+
 // The Arena's and the Colosseum's unit kind (0..4), or -1 when the draw gives nothing. Neither
 // makes Demi-Gods: a drawn 4 gives Siege Machines.
 int drawn_unit_kind(Visit& v) {
@@ -62,26 +70,10 @@ void gift_turn_effects(Visit& v) {
     }
     if (held(5)) ring(v);
     if (held(9)) add_saturated(p.land_value_rate, v.random.one_to(5));
-    if (held(10)) {
-        const Wide n = share(v, p.people, 15);
-        add_saturated(p.gold, n);
-        show_line(v, "`9The `!Market Place `9brings in `!" + count_text(n) + " `9gold.");
-    }
-    if (held(11)) {
-        const Wide n = share(v, p.people, 20);
-        add_saturated(p.mana, n);
-        show_line(v, "`9The `!Altar `9generates `!" + count_text(n) + " `9mana.");
-    }
-    if (held(12)) {
-        const Wide n = share(v, p.people, 15);
-        add_saturated(p.food, n);
-        show_line(v, "`9The `!Garden `9grows `!" + count_text(n) + " `9food.");
-    }
-    if (held(13)) {
-        const Wide n = share(v, p.land, 20);
-        add_saturated(p.land, n);
-        show_line(v, "`9The `!Pillars `9extend your realm by `!" + count_text(n) + " `9land.");
-    }
+    if (held(10)) yield(v, p.gold, p.people, 15, "`9The `!Market Place `9brings in `!", " `9gold.");
+    if (held(11)) yield(v, p.mana, p.people, 20, "`9The `!Altar `9generates `!", " `9mana.");
+    if (held(12)) yield(v, p.food, p.people, 15, "`9The `!Garden `9grows `!", " `9food.");
+    if (held(13)) yield(v, p.land, p.land, 20, "`9The `!Pillars `9extend your realm by `!", " `9land.");
     if (held(14)) {
         const std::int64_t j = v.random.one_to(5);
         const Wide n = share(v, p.people, 20);
@@ -94,11 +86,7 @@ void gift_turn_effects(Visit& v) {
             default: add_saturated(p.mana, n), show_line(v, "mana"); break;
         }
     }
-    if (held(15)) {
-        const Wide n = share(v, p.people, 20);
-        add_saturated(p.people, n);
-        show_line(v, "`9The `!Road `9leads `!" + count_text(n) + " `9people to your realm!");
-    }
+    if (held(15)) yield(v, p.people, p.people, 20, "`9The `!Road `9leads `!", " `9people to your realm!");
     if (held(16)) {
         add_saturated(p.farming_rate, 1);
         add_saturated(p.mining_rate, 1);
@@ -126,11 +114,8 @@ void gift_turn_effects(Visit& v) {
         }
         more_prompt(v);
     }
-    if (held(21) && v.random.one_to(2) == 2) {
-        const Wide n = share(v, p.people, 15);
-        add_saturated(p.people, n);
-        show_line(v, "`9The `!Theatre `9attracts `!" + count_text(n) + " `9people.");
-    }
+    if (held(21) && v.random.one_to(2) == 2)
+        yield(v, p.people, p.people, 15, "`9The `!Theatre `9attracts `!", " `9people.");
     if (held(22)) {
         if (const int k = drawn_unit_kind(v); k >= 0) {
             const Wide n = v.random.one_to(15);
@@ -152,16 +137,8 @@ void gift_turn_effects(Visit& v) {
             show_line(v, opening + count_text(n) + " `9weapons.");
         }
     }
-    if (built(17)) {
-        const Wide n = share(v, p.people, 15);
-        add_saturated(p.gold, n);
-        show_line(v, "`9The `!Marketplace `9brings in `!" + count_text(n) + " `9gold.");
-    }
-    if (built(18)) {
-        const Wide n = share(v, p.people, 15);
-        add_saturated(p.mana, n);
-        show_line(v, "`9The `!Church `9generates `!" + count_text(n) + " `9mana.");
-    }
+    if (built(17)) yield(v, p.gold, p.people, 15, "`9The `!Marketplace `9brings in `!", " `9gold.");
+    if (built(18)) yield(v, p.mana, p.people, 15, "`9The `!Church `9generates `!", " `9mana.");
 }
 
 }  // namespace vorth
