@@ -34,8 +34,7 @@ TEST(GiftsScreen, ListsTheHeldGiftsInOrderAndCountsThem) {
 
 TEST(GiftsScreen, IsKeyTwoOfTheMainMenuAndCountsNoneAsZero) {
     GameHarness h;
-    DayRecord today{"Tuesday", 3, "December 19, 2026"};
-    h.game_dir.write_bytes("TIME.DAT", day_record_layout().encode(today));
+    game_under_way_today(h);
     PlayerRecord me = living_realm("Ada Quill", "Zeus", "Olympus");
     me.visited_today = 1;
     put_realm(h.visit, 0, me);

@@ -83,12 +83,8 @@ TEST(Forge, RenamingRefusesALongNameSilentlyAndKeepsTheStrength) {
 }
 
 TEST(Forge, TheWeaponKeepsItsNameAndStrengthFromOneVisitToTheNext) {
-    auto returning = [](GameHarness& h) {
-        DayRecord today{"Tuesday", 3, "December 19, 2026"};
-        h.game_dir.write_bytes("TIME.DAT", day_record_layout().encode(today));
-    };
     GameHarness first;
-    returning(first);
+    game_under_way_today(first);
     PlayerRecord me = living_realm("Ada Quill", "Zeus", "Olympus");
     me.visited_today = 1;
     me.mana = 500;
@@ -96,7 +92,7 @@ TEST(Forge, TheWeaponKeepsItsNameAndStrengthFromOneVisitToTheNext) {
     first.play("y xE  f1yThunderbolt\ry100\r qqy");
 
     GameHarness second;
-    returning(second);
+    game_under_way_today(second);
     std::filesystem::copy_file(first.dir.file("PLAYER.DAT"), second.dir.file("PLAYER.DAT"),
                                std::filesystem::copy_options::overwrite_existing);
     // Straight to the infusion this time: no question about making a weapon.

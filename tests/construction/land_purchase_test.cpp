@@ -22,8 +22,7 @@ struct Buyer : ConstructionVisit {
 
 TEST(BuyLand, ARealmNearItsLimitIsToldThePriceAndWhatIsLeftAndPaysOnDisk) {
     GameHarness h;
-    DayRecord today{"Tuesday", 3, "December 19, 2026"};
-    h.game_dir.write_bytes("TIME.DAT", day_record_layout().encode(today));
+    game_under_way_today(h);
     PlayerRecord me = living_realm("Ada Quill", "Zeus", "Olympus");
     me.visited_today = 1;
     me.land = 42;

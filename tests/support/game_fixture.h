@@ -2,10 +2,16 @@
 // A visit harness whose directory holds the files that ship with the game, as the build lays them out.
 #include <filesystem>
 
+#include "core/game_day.h"
 #include "core/startup.h"
 #include "support/door_harness.h"
 
 namespace vorth::test {
+
+// A game that has already begun today (the test date is a Tuesday): entering runs no rollover.
+inline void game_under_way_today(VisitHarness& h) {
+    h.game_dir.write_bytes(kDayFile, day_record_layout().encode(DayRecord{"Tuesday", 3, "December 19, 2026"}));
+}
 
 class GameHarness : public VisitHarness {
 public:

@@ -10,8 +10,7 @@ namespace {
 
 struct Caller : GameHarness {
     explicit Caller(bool prism = false) {
-        DayRecord today{"Tuesday", 3, "December 19, 2026"};
-        game_dir.write_bytes("TIME.DAT", day_record_layout().encode(today));
+        game_under_way_today(*this);
         PlayerRecord me = living_realm("Ada Quill", "Zeus", "Olympus");
         me.visited_today = 1;
         me.turns_left = 4;
