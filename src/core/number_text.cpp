@@ -45,6 +45,7 @@ std::string group_thousands(std::string s) {
 std::string int_text(std::int16_t value) { return std::to_string(value); }
 std::string int_commas(std::int16_t value) { return group_thousands(std::to_string(value)); }
 std::string long_commas(std::int32_t value) { return group_thousands(std::to_string(value)); }
+std::string wide_commas(std::int64_t value) { return group_thousands(std::to_string(value)); }
 
 std::string real_commas(double value, int decimals) {
     if (!std::isfinite(value)) value = 0;

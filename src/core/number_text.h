@@ -8,6 +8,8 @@ namespace vorth {
 std::string int_text(std::int16_t value);
 std::string int_commas(std::int16_t value);
 std::string long_commas(std::int32_t value);
+// Sums that outgrow a field (a unit count plus those away, a 64-bit price) in the same form.
+std::string wide_commas(std::int64_t value);
 // Fixed point with 0 or 2 decimals; commas only in the whole part.
 std::string real_commas(double value, int decimals);
 // 1,234 / 1.2m / 3.4b; the digit after the point is cut, not rounded.

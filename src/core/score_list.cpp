@@ -17,7 +17,7 @@ namespace {
 constexpr int kRowsPerPage = 20;
 
 std::string number_or_dead(std::int64_t value, bool dead) {
-    return dead ? std::string("DEAD") : group_thousands(std::to_string(value));
+    return dead ? std::string("DEAD") : wide_commas(value);
 }
 
 std::string realm_row(Visit& v, int n, const PlayerRecord& r, bool dead) {

@@ -21,7 +21,7 @@ constexpr int kSecondColumn = 40;
 
 template <class T> std::string commas(T value) {
     if constexpr (std::is_floating_point_v<T>) return real_commas(value, 0);
-    else return group_thousands(std::to_string(value));
+    else return wide_commas(value);
 }
 
 template <class T> void not_below_zero(T& value) { value = std::max<T>(value, 0); }

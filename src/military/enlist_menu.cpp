@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kSecondColumn = 40;
 
-std::string commas(std::int64_t value) { return group_thousands(std::to_string(value)); }
-
 constexpr const char* kCountLabels[] = {"`8Infantry      : `%", "`8Calvary       : `%", "`8Bowmen        : `%",
                                         "`8Demi-Gods     : `%", "`8Siege Machines: `%"};
 
@@ -32,16 +30,16 @@ void draw_screen(Visit& v) {
     double size = 0, upkeep = 0;
     for (int k = 0; k < kUnitKinds; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        show_line(v, kCountLabels[k] + commas(p.units[i]));
+        show_line(v, kCountLabels[k] + wide_commas(p.units[i]));
         size += p.units[i];
         upkeep += unit_upkeep(k + 1) * p.units[i];
     }
     p.army_size = size;
     const int after_counts = v.door.row();
     const std::string column[] = {
-        "`8Weapons: `%" + commas(p.extra_weapons),
-        "`8Armour : `%" + commas(p.extra_armour),
-        "`8Mana   : `%" + commas(p.mana),
+        "`8Weapons: `%" + wide_commas(p.extra_weapons),
+        "`8Armour : `%" + wide_commas(p.extra_armour),
+        "`8Mana   : `%" + wide_commas(p.mana),
         "`%Maintenance fee/turn:",
         "`7" + real_commas(upkeep, 0) + " `%food and gold.",
     };
@@ -68,18 +66,18 @@ void enlist(Visit& v, int k) {
     const auto i = static_cast<std::size_t>(k - 1);
     const UnitKind& kind = kUnitTable[i];
     show_line(v);
-    show_line(v, "`8Current " + std::string(kind.name) + ": `%" + commas(p.units[i]));
+    show_line(v, "`8Current " + std::string(kind.name) + ": `%" + wide_commas(p.units[i]));
     std::int32_t most = std::min(p.extra_armour / kind.armour_cost, p.extra_weapons / kind.weapon_cost);
     most = std::max(most, 0);
     if (p.mana < most) most = std::max(p.mana, 0);
-    show_text(v, "`8Hire how many [`7MAX: " + commas(most) + "`8]: `%");
+    show_text(v, "`8Hire how many [`7MAX: " + wide_commas(most) + "`8]: `%");
     const std::int32_t n = read_number(v, most);
     // 64 bits: a count near the 32-bit limit times fifteen weapons would wrap.
     const std::int64_t weapons = std::int64_t{n} * kind.weapon_cost;
     const std::int64_t armour = std::int64_t{n} * kind.armour_cost;
-    show_line(v, "`8This will cost `7" + commas(weapons) + " `8weapons");
-    show_line(v, "`8This will cost `7" + commas(armour) + " `8armour.");
-    show_line(v, "`8This will cost `7" + commas(n) + " `8mana.");
+    show_line(v, "`8This will cost `7" + wide_commas(weapons) + " `8weapons");
+    show_line(v, "`8This will cost `7" + wide_commas(armour) + " `8armour.");
+    show_line(v, "`8This will cost `7" + wide_commas(n) + " `8mana.");
     show_line(v, "`8Accept? (`@Y`8/`@n`8)");
     if (read_choice(v, "NY") != 'Y') return;
     if (armour > p.extra_armour || weapons > p.extra_weapons || n > p.mana) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/exact_arithmetic.h"
 #include "core/input.h"
 #include "core/number_text.h"
 #include "core/text.h"
@@ -74,7 +75,7 @@ void fill_funds_to_full(Visit& v, double population) {
 }
 
 void pay(std::int32_t& store, double amount) {
-    store = static_cast<std::int32_t>(std::clamp<double>(store - amount, INT32_MIN, INT32_MAX));
+    store = saturate<std::int32_t>(static_cast<Wide>(round_half_away(store - amount)));
 }
 
 void cannot_afford(Visit& v, const char* message) {
