@@ -99,9 +99,11 @@ HeldRealm hold_player(Visit& v, int n) {
     return HeldRealm{n, record, record};
 }
 
-std::vector<PlayerRecord> read_all_players(Visit& v) {
+std::vector<PlayerRecord> read_all_players(Visit& v) { return read_all_players(v.dir); }
+
+std::vector<PlayerRecord> read_all_players(const GameDir& dir) {
     std::vector<PlayerRecord> realms;
-    v.dir.read_all_records(kPlayerFile, kPlayerRecordSize, [&](std::int64_t n, std::span<const std::uint8_t> bytes) {
+    dir.read_all_records(kPlayerFile, kPlayerRecordSize, [&](std::int64_t n, std::span<const std::uint8_t> bytes) {
         if (n >= kMaxRealms) return;
         realms.push_back(player_record_layout().decode(bytes));
         clamp_record(realms.back());

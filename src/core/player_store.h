@@ -42,6 +42,7 @@ void found_realm(Visit& v, HeldRealm& held, int n);
 bool update_player(Visit& v, int n, const std::function<bool(PlayerRecord&)>& change);
 // Every realm record of PLAYER.DAT in one read, clamped (free slots included, as they are).
 std::vector<PlayerRecord> read_all_players(Visit& v);
+std::vector<PlayerRecord> read_all_players(const GameDir& dir);
 // A read-modify-write of every realm record under one lock on PLAYER.DAT; `change` returns whether
 // it changed record n, and only those are written.
 void update_all_players(Visit& v, const std::function<bool(int n, PlayerRecord&)>& change);

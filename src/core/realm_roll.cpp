@@ -14,6 +14,7 @@ std::string comparable_name(std::string_view name) { return ascii_upper(strip_co
 }  // namespace
 
 RealmRoll::RealmRoll(Visit& v) : realms_(read_all_players(v)) {}
+RealmRoll::RealmRoll(const GameDir& dir) : realms_(read_all_players(dir)) {}
 
 std::optional<int> RealmRoll::find_user(std::string_view user_name) const {
     if (user_name.empty()) return std::nullopt;

@@ -14,6 +14,8 @@ namespace vorth {
 class RealmRoll {
 public:
     explicit RealmRoll(Visit& v);
+    // The same roll for a sysop's tool, which has no visit.
+    explicit RealmRoll(const GameDir& dir);
 
     int slots() const { return static_cast<int>(realms_.size()); }
     const PlayerRecord& operator[](int n) const { return realms_[static_cast<std::size_t>(n)]; }

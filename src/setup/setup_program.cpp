@@ -44,7 +44,7 @@ int run_vorthset(const GameDir& dir, const Clock& clock, SetupIo io) {
 
     std::string error;
     try {
-        setup_main_menu(*door, dir);
+        setup_main_menu(*door, dir, clock);
     } catch (const VisitEnded&) {
         // The console closed or the program was told to stop: nothing is left half-written,
         // because every file is replaced whole.

@@ -83,6 +83,81 @@ TEST(RealmEditor, ChangesPassTheGamesChecksOrAreRefusedWithTheReason) {
     EXPECT_EQ(after.god_name, "Zeus");
 }
 
+// What the game holds a realm to beyond the bytes of its fields: one ruler a deity, names no other
+// realm uses and as long as a new realm's, percentages, flags, and links that name a realm.
+TEST(RealmEditor, TheGamesOwnRulesHoldForEachChange) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"deity", "5", "Love already has a ruler"},
+        {"deity", "3", ""},  // its own deity again
+        {"deity", "6", ""},
+        {"god_name", "HERA", "another realm already uses that name"},
+        {"god_name", "`4He`2ra", "another realm already uses that name"},
+        {"god_name", "Samos", "another realm already uses that name"},  // the other realm's land
+        {"realm_name", "hera", "another realm already uses that name"},
+        {"god_name", "Olympus", ""},  // its own land's name is no rival's
+        {"god_name", "Abcdefghijklmnop", "at most 15"},
+        {"god_name", "`4Abcdefghijklmno", ""},  // colour codes take no room
+        {"realm_name", "Abcdefghijklmnopqrs", "at most 18"},
+        {"god_name", "", "cannot be empty"},
+        {"god_name", "`4", "cannot be empty"},
+        {"user_name", "", "cannot be empty"},
+        {"realm_name", "", "cannot be empty"},
+        {"weapon_name", "", ""},
+        {"title", "Goddess", ""},
+        {"title", "King", "God or Goddess"},
+        {"support", "100", ""},
+        {"support", "101", "support is 0 to 100"},
+        {"alignment", "101", "alignment is 0 to 100"},
+        {"gold_division", "40", ""},
+        {"gold_division", "41", "at most 100 percent"},
+        {"armour_division", "0", ""},
+        {"weapon_division", "71", "at most 100 percent"},
+        {"visited_today", "2", "visited_today is 0 to 1"},
+        {"castle_owned[3]", "1", ""},
+        {"gift_owned[0]", "7", "gift_owned is 0 to 1"},
+        {"treaty_partner[4]", "0", ""},
+        {"treaty_partner[4]", "-1", ""},
+        {"treaty_partner[4]", "1", "no treaty with itself"},
+        {"treaty_partner[4]", "256", "-1 (none) or 0 to 255"},
+        {"siege_index", "-2", "-1 (none) or 0 to 255"},
+        {"besieged_by", "255", ""},
+        {"turns_left", "-1", "turns_left is 0 to 32767"},
+        {"protection_counter", "-45", ""},
+        {"power", "nan", "not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+        EditedGame g;
+        PlayerRecord hera = zeus();
+        hera.user_name = "Bea Stone";
+        hera.god_name = "Hera";
+        hera.realm_name = "Samos";
+        hera.deity = 5;
+        PlayerRecord own = zeus();
+        own.gold_division = 40;
+        own.armour_division = 30;
+        own.weapon_division = 30;
+        std::string bytes;
+        for (const PlayerRecord& r : {hera, own}) {
+            auto e = player_record_layout().encode(r);
+            bytes.append(e.begin(), e.end());
+        }
+        g.write("PLAYER.DAT", bytes);
+        const std::string why = set_realm_field(GameDir(g.path()), 2, c.field, c.value);
+        if (std::string(c.refusal).empty()) {
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+            EXPECT_TRUE(g.read("PLAYER.DAT") == bytes);
+        }
+    }
+}
+
 TEST(RealmEditor, TheFormShowsEveryFieldByItsNameAndEscapesControlBytes) {
     EditedGame g;
     PlayerRecord odd = zeus();

@@ -15,7 +15,7 @@ std::string default_record() {
 }
 
 bool main_menu(SetupHarness& h, const std::string& keys) {
-    return h.run(keys, [&] { setup_main_menu(*h.door, h.game_dir); });
+    return h.run(keys, [&] { setup_main_menu(*h.door, h.game_dir, h.clock); });
 }
 
 TEST(SetupMenu, AnEmptyDirectoryGetsTheDefaultSettingsAtOnce) {
@@ -28,9 +28,10 @@ TEST(SetupMenu, AnEmptyDirectoryGetsTheDefaultSettingsAtOnce) {
         "    \xfb [S]etup Nodes   <--- DO FIRST!",
         "      [G]ame Settings",
         "      [N]ew Game (Reset Data Files)",
+        "      [E]dit Realms",
         "      [Q]uit",
     };
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(s->row_text(5 + i), rows[i]) << "row " << 5 + i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s->row_text(5 + i), rows[i]) << "row " << 5 + i;
     EXPECT_EQ(s->colour_at(5, 11), 9);
     EXPECT_EQ(s->colour_at(5, 25), 15);  // <--- DO FIRST!
 }

@@ -72,7 +72,7 @@ TEST(VorthsetProgram, RealArrowKeySequencesMoveTheMarker) {
     child.send("1");
     ASSERT_TRUE(child.expect("Acceptable Ranges are")) << child.output();
     child.send("20\rQ");
-    child.send("\x1bOB\x1bOB\r");  // the other form of the down key, twice, to Quit
+    child.send("\x1bOB\x1bOB\x1bOB\r");  // the other form of the down key, past Edit Realms, to Quit
     EXPECT_EQ(child.wait(), 0) << child.output();
     EXPECT_FALSE(dir.exists("PLAYER.DAT"));
     EXPECT_EQ(dir.read("CRIER.DAT"), "");
