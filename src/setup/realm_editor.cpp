@@ -23,7 +23,8 @@ std::string shown(const FieldValue& v) {
     if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     if (auto d = std::get_if<double>(&v)) {
         char text[64];
-        std::snprintf(text, sizeof text, "%.6g", *d);
+        // As many digits as a Real48 carries, so a value read off the form can be typed back unchanged.
+        std::snprintf(text, sizeof text, "%.12g", *d);
         return text;
     }
     std::string quoted = "\"";

@@ -38,7 +38,8 @@ void clear_rows(Door& door, int from, int to) {
     }
 }
 
-// A name as the list shows it: without its colour codes, and cut or padded to its column.
+// A name as the list shows it: without its colour codes, and cut or padded to its column, with
+// two blanks kept before the next.
 std::string plain_name(std::string_view text) {
     std::string plain;
     for (unsigned char c : strip_codes(text)) plain += c < 32 || c == 127 ? '?' : static_cast<char>(c);
@@ -47,7 +48,7 @@ std::string plain_name(std::string_view text) {
 
 std::string column_text(std::string_view text, std::size_t width) {
     std::string plain = plain_name(text);
-    if (plain.size() > width) plain.resize(width);
+    if (plain.size() + 2 > width) plain.resize(width - 2);
     return plain + std::string(width - plain.size(), ' ');
 }
 
@@ -130,6 +131,12 @@ void step_page(char key, int& page, int pages) {
     if (key == 'P' && page > 0) --page;
 }
 
+// A text is typed as it is, or in double quotes (so "" is an empty text); a number as it is.
+std::string unquoted(std::string typed) {
+    if (typed.size() >= 2 && typed.front() == '"' && typed.back() == '"') return typed.substr(1, typed.size() - 2);
+    return typed;
+}
+
 // The realm's fields as "name = value" lines, split into what the form shows of each.
 struct FormLine {
     std::string name;
@@ -145,8 +152,18 @@ std::vector<FormLine> form_lines(const GameDir& dir, int realm) {
     return lines;
 }
 
+// A name field's text as stored, from its form line.
+std::string name_in(const std::vector<FormLine>& lines, std::string_view field) {
+    for (const auto& l : lines)
+        if (l.name == field) return plain_name(unquoted(l.value));
+    return {};
+}
+
 void show_form(Door& door, int realm, const std::vector<FormLine>& lines, int page) {
-    setup_heading(door, "Realm " + std::to_string(realm));
+    // Names stored longer than the game lets them be typed are cut to keep the heading on its row.
+    const std::string title = "Realm " + std::to_string(realm) + ", " + name_in(lines, "god_name") + " of " +
+                              name_in(lines, "realm_name");
+    setup_heading(door, title.substr(0, kWidth - 16));
     const std::size_t first = static_cast<std::size_t>(page) * kFieldsPerPage;
     for (int k = 0; k < kFieldsPerPage && first + k < lines.size(); ++k) {
         const std::size_t at = first + static_cast<std::size_t>(k);
@@ -166,12 +183,6 @@ void show_form(Door& door, int realm, const std::vector<FormLine>& lines, int pa
     show_page_keys(door, page, pages_for(lines.size(), kFieldsPerPage), "`8[`$E`8]`9rase  ");
 }
 
-// A text is typed as it is, or in double quotes (so "" is an empty text); a number as it is.
-std::string unquoted(std::string typed) {
-    if (typed.size() >= 2 && typed.front() == '"' && typed.back() == '"') return typed.substr(1, typed.size() - 2);
-    return typed;
-}
-
 void change_field(Door& door, const GameDir& dir, int realm, const FormLine& line) {
     clear_rows(door, kMessageRow, kPromptRow);
     door.go_to(1, kKeysRow);
@@ -189,15 +200,11 @@ void change_field(Door& door, const GameDir& dir, int realm, const FormLine& lin
 
 // Returns whether the realm is gone (erased here, or freed by another node meanwhile).
 bool confirm_erase(Door& door, const GameDir& dir, const Clock& clock, int realm, const std::vector<FormLine>& lines) {
-    std::string god, land;
-    for (const auto& l : lines) {
-        if (l.name == "god_name") god = unquoted(l.value);
-        if (l.name == "realm_name") land = unquoted(l.value);
-    }
     clear_rows(door, kMessageRow, kPromptRow);
     door.go_to(1, kKeysRow);
     door.set_colour(12);
-    door.write(("Erase realm " + std::to_string(realm) + ", " + plain_name(god) + " of " + plain_name(land) + "?")
+    door.write(("Erase realm " + std::to_string(realm) + ", " + name_in(lines, "god_name") + " of " +
+                name_in(lines, "realm_name") + "?")
                    .substr(0, kWidth - 1));
     door.go_to(1, kPromptRow);
     show_text(door, "`4Its treaties, sieges, news, mail and search party go too.  Erase it? `9(`!y/N`9)");

@@ -192,10 +192,32 @@ TEST(RealmEditorScreen, ARealmOpensAsItsFieldsInPages) {
         small.feed(p.line.output);
         auto s = p.screen();
         for (int row = 1; row <= 23; ++row) EXPECT_EQ(small.row_text(row), s->row_text(row)) << "row " << row;
-        EXPECT_EQ(s->row_text(1), std::string(29, ' ') + "Vorthelion - Realm 2");
+        EXPECT_EQ(s->row_text(1), std::string(21, ' ') + "Vorthelion - Realm 2, God2 of Land2");
         EXPECT_EQ(s->row_text(c.row), c.shows);
         EXPECT_EQ(s->row_text(22).substr(0, c.page.size()), c.page);
     }
+}
+
+// Names as a file may hold them, longer than the game lets them be typed and with bytes a terminal
+// would obey, keep to their columns and to the heading's row.
+TEST(RealmEditorScreen, StoredNamesKeepToTheirPlaces) {
+    SetupHarness h;
+    PlayerRecord r = realm_named(1);
+    r.god_name = "\x1b[2J`4Evil" + std::string(200, 'g');
+    r.realm_name = std::string(240, 'r');
+    auto bytes = player_record_layout().encode(r);
+    h.dir.write("PLAYER.DAT", std::string(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(editor(h, ""));
+    auto list = h.screen();
+    EXPECT_EQ(list->row_text(6), "  1  ?[2JEvilggggggg  rrrrrrrrrrrrrrrrrr  Hunting          101  yesterday");
+    SetupHarness f;
+    f.dir.write("PLAYER.DAT", std::string(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(editor(f, "1\r"));
+    auto form = f.screen();
+    EXPECT_NE(form->row_text(1).find("Vorthelion - Realm 1, \\x1B[2JEvilggg"), std::string::npos);
+    EXPECT_EQ(form->row_text(2), "");
+    EXPECT_EQ(form->row_text(6).size(), 80u);  // the god's name, cut where the row ends
+    EXPECT_EQ(form->row_text(7), "   3 deity = 2");
 }
 
 TEST(RealmEditorScreen, AChangeIsWrittenOrRefusedWithItsReason) {
