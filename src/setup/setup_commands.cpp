@@ -1,13 +1,18 @@
 #include "setup/setup_commands.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
 
+#include "door/connection.h"
+#include "door/door.h"
 #include "platform/file_error.h"
 #include "setup/game_check.h"
 #include "setup/init_game.h"
@@ -34,8 +39,28 @@ constexpr const char* kUsage =
     "       vorthset edit         list the realms\n"
     "       vorthset edit N       show realm N's fields\n"
     "       vorthset edit N F=V   set realm N's field F to V (several may follow)\n"
+    "       vorthset edit N --erase   erase realm N as the game does\n"
     "       vorthset dump [--json] FILE [N]   records as name = value lines (or JSON)\n"
     "       vorthset repair       make those readings permanent (dated backups first; only while no one plays)\n";
+
+// The erase's record operations are written against a door; from the shell it leads nowhere.
+bool erase_from_shell(const GameDir& dir, const Clock& clock, int realm) {
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0) throw FatalFileError("/dev/null", "open", errno);
+    bool erased = false;
+    try {
+        DoorSettings settings;
+        settings.idle_seconds = 0;
+        Door door(std::make_unique<StdioConnection>(nothing, nothing), clock, settings, dir);
+        erased = erase_realm(door, dir, clock, realm);
+        door.finish(std::nullopt);
+    } catch (...) {
+        ::close(nothing);
+        throw;
+    }
+    ::close(nothing);
+    return erased;
+}
 
 }  // namespace
 
@@ -138,6 +163,14 @@ int run_vorthset_command(int argc, const char* const* argv, const GameDir& dir, 
                     return 1;
                 }
                 for (const auto& l : lines) say(io.out_fd, l + "\n");
+                return 0;
+            }
+            if (argc == 4 && std::string(argv[3]) == "--erase") {
+                if (!erase_from_shell(dir, clock, n)) {
+                    say(io.err_fd, "vorthset: there is no realm " + node + ".\n");
+                    return 1;
+                }
+                say(io.out_fd, "realm " + node + " erased\n");
                 return 0;
             }
             int code = 0;

@@ -1,6 +1,8 @@
 // The sysop's realm editor: a change goes through the game's range checks and touches one field.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 
 #include "core/player_record.h"
@@ -175,6 +177,25 @@ TEST(RealmEditor, TheFormShowsEveryFieldByItsNameAndEscapesControlBytes) {
     ASSERT_EQ(list.size(), 1u);  // the free record is not a realm
     EXPECT_NE(list[0].find("Zeus"), std::string::npos);
     EXPECT_EQ(list[0].find('\x1b'), std::string::npos);
+}
+
+TEST(RealmEditor, TheShellErasesARealmAsTheGameDoes) {
+    EditedGame g;
+    g.write("MAIL2.DAT", "x");
+    g.write("PLYRNEWS.1", "x");
+    auto vorthset = [&](const std::string& args) {
+        const std::string line = "cd " + g.path() + " && " + VORTH_BIN_DIR + "/vorthset edit " + args + " >/dev/null 2>&1";
+        return WEXITSTATUS(std::system(line.c_str()));
+    };
+    EXPECT_EQ(vorthset("2 --erase"), 0);
+    EXPECT_TRUE(is_free(g.realm(2)));
+    EXPECT_EQ(g.realm(2).deity, 0);
+    EXPECT_FALSE(g.exists("MAIL2.DAT"));
+    EXPECT_FALSE(g.exists("PLYRNEWS.1"));
+    const std::string after = g.read("PLAYER.DAT");
+    EXPECT_EQ(vorthset("2 --erase"), 1);  // nothing left to erase
+    EXPECT_EQ(vorthset("1 --erase"), 1);
+    EXPECT_TRUE(g.read("PLAYER.DAT") == after);
 }
 
 // The sysop raises a realm's gold while its caller is in the game on another node and takes a turn:
