@@ -185,11 +185,13 @@ void show_form(Door& door, int realm, const std::vector<FormLine>& lines, int pa
 
 void change_field(Door& door, const GameDir& dir, int realm, const FormLine& line) {
     clear_rows(door, kMessageRow, kPromptRow);
+    door.go_to(1, kMessageRow);
+    show_text(door, "`8Enter alone keeps the value; \"\" empties a text.");
     door.go_to(1, kKeysRow);
-    show_text(door, "`9Now `$" + line.name + " `9= `$" + line.value.substr(0, 40));
+    show_text(door, "`9Now `$" + line.name + " `9= `$");
+    door.write(line.value.substr(0, static_cast<std::size_t>(kWidth - door.column())));
     door.go_to(1, kPromptRow);
-    const std::string prompt = "`9New value (Enter keeps it, \"\" empties a text): ";
-    show_text(door, prompt);
+    show_text(door, "`9New value: ");
     door.set_colour(kYellow);
     const std::size_t room = static_cast<std::size_t>(kWidth - door.column());
     const std::string typed = door.read_line(room);
