@@ -1,8 +1,8 @@
 #pragma once
-// `vorthset check` and `vorthset repair`: the records of the game's files that the game has to read
-// around (a file cut short, a deity out of range, a link to a free or missing siege, a negative
-// store, a siege of no living realm), found without changing anything, and made permanent the way
-// the game already reads them.
+// `vorthset check` and `vorthset repair`: what the game's files hold that the game has to read
+// around (a file cut short, a deity out of range, a link to a free or missing record, a negative
+// store, a malformed mailbox item, a news or crier line the screen would not show as written),
+// found without changing anything, and made permanent the way the game already reads them.
 #include <string>
 #include <vector>
 
@@ -12,11 +12,18 @@
 namespace vorth {
 
 struct CheckFinding {
-    std::string file;  // as the game names it: PLAYER.DAT, COMBAT.DAT, SEARCH3.DAT
-    std::string what;  // one line for the sysop: the record, the field, what the game reads instead
+    std::string file;    // as the game names it: PLAYER.DAT, COMBAT.DAT, MAIL3.DAT
+    std::string record;  // "realm 2 (Zeus)", "siege record 4", "message 3", "line 12"; empty for the whole file
+    std::string field;   // the field list's name of the field, when the finding is about one
+    std::string what;    // what is wrong, and what the game reads instead
 };
 
-std::vector<CheckFinding> check_game(const GameDir& dir);
+// The finding as lines of at most `width` columns for the sysop's terminal, the first starting
+// with `lead`, the rest indented.
+std::vector<std::string> finding_lines(const CheckFinding& finding, const std::string& lead = {},
+                                       std::size_t width = 79);
+
+std::vector<CheckFinding> check_game(const GameDir& dir, const Clock& clock);
 
 struct RepairResult {
     bool refused = false;           // a visit is running, or another repair: nothing was changed

@@ -95,6 +95,7 @@ constexpr std::string_view kProtectionHelp[] = {
 // editor accepts for it. `no_limit` settings also take 0, which the game reads as "unlimited".
 struct NumberSetting {
     char key;
+    std::string_view field;  // its name in the record's field list
     std::string_view label;
     std::int16_t GameSettings::*small;
     std::int32_t GameSettings::*large;
@@ -107,26 +108,31 @@ struct NumberSetting {
 
 using S = GameSettings;
 const NumberSetting kNumbers[] = {
-    {'1', "      `8[`$1`8] `9Turns A Day (Default, 10): `$", &S::turns_per_day, nullptr, 5, 20, false, kTurnsHelp},
-    {'2', "      `8[`$2`8] `9Starting Land (Default, 25): `$", &S::start_land, nullptr, 5, 50, false, kLandHelp},
-    {'3', "      `8[`$3`8] `9Starting People (Default, 5): `$", &S::start_people, nullptr, 1, 100, false,
-     kPeopleHelp},
-    {'4', "      `8[`$4`8] `9Starting Mana (Default, 150): `$", &S::start_mana, nullptr, 0, 500, false, kManaHelp},
-    {'5', "      `8[`$5`8] `9Starting Food (Default, 100): `$", &S::start_food, nullptr, 0, 500, false, kFoodHelp},
-    {'6', "      `8[`$6`8] `9Max Land Buy/Turn (Default, 1500): `$", nullptr, &S::max_land_per_turn, 500, 5000, true,
-     kLandPerTurnHelp},
-    {'7', "      `8[`$7`8] `9Max Spells Cast/Day (Default, 10): `$", &S::max_spells_per_day, nullptr, 5, 50, true,
-     kSpellsHelp},
-    {'8', "      `8[`$8`8] `9Max Fights/Day (Default, 3): `$", &S::max_fights_per_day, nullptr, 1, 10, true,
-     kFightsHelp},
-    {'9', "      `8[`$9`8] `9Starting Money (Default, 250): `$", nullptr, &S::start_gold, 0, 500, false, kMoneyHelp},
+    {'1', "turns_per_day", "      `8[`$1`8] `9Turns A Day (Default, 10): `$", &S::turns_per_day, nullptr, 5, 20,
+     false, kTurnsHelp},
+    {'2', "start_land", "      `8[`$2`8] `9Starting Land (Default, 25): `$", &S::start_land, nullptr, 5, 50, false,
+     kLandHelp},
+    {'3', "start_people", "      `8[`$3`8] `9Starting People (Default, 5): `$", &S::start_people, nullptr, 1, 100,
+     false, kPeopleHelp},
+    {'4', "start_mana", "      `8[`$4`8] `9Starting Mana (Default, 150): `$", &S::start_mana, nullptr, 0, 500, false,
+     kManaHelp},
+    {'5', "start_food", "      `8[`$5`8] `9Starting Food (Default, 100): `$", &S::start_food, nullptr, 0, 500, false,
+     kFoodHelp},
+    {'6', "max_land_per_turn", "      `8[`$6`8] `9Max Land Buy/Turn (Default, 1500): `$", nullptr,
+     &S::max_land_per_turn, 500, 5000, true, kLandPerTurnHelp},
+    {'7', "max_spells_per_day", "      `8[`$7`8] `9Max Spells Cast/Day (Default, 10): `$", &S::max_spells_per_day,
+     nullptr, 5, 50, true, kSpellsHelp},
+    {'8', "max_fights_per_day", "      `8[`$8`8] `9Max Fights/Day (Default, 3): `$", &S::max_fights_per_day, nullptr,
+     1, 10, true, kFightsHelp},
+    {'9', "start_gold", "      `8[`$9`8] `9Starting Money (Default, 250): `$", nullptr, &S::start_gold, 0, 500,
+     false, kMoneyHelp},
 };
 constexpr std::size_t kBadWordsRow = 9;
 const NumberSetting kAfterBadWords[] = {
-    {'E', "      `8[`$E`8] `9Erase player after (Default, 15) `$", &S::erase_after_days, nullptr, 0, 99, false,
-     kEraseHelp, " `9days of inactivity."},
-    {'P', "      `8[`$P`8] `9Protection (Default, 45): `$", &S::protection_turns, nullptr, 0, 105, false,
-     kProtectionHelp},
+    {'E', "erase_after_days", "      `8[`$E`8] `9Erase player after (Default, 15) `$", &S::erase_after_days, nullptr,
+     0, 99, false, kEraseHelp, " `9days of inactivity."},
+    {'P', "protection_turns", "      `8[`$P`8] `9Protection (Default, 45): `$", &S::protection_turns, nullptr, 0,
+     105, false, kProtectionHelp},
 };
 constexpr const char* kBadWordsLabel = "      `8[`$B`8] `9Bad Words are `$";
 constexpr const char* kResetLabel = "      `8[`$R`8] `9Reset to Default Values";
@@ -183,6 +189,18 @@ void edit_number(Door& door, GameSettings& s, const NumberSetting& n, int row) {
     auto typed = typed_number(type_in_place(door, value_column(n.label), row, kMaxNumberLength));
     if (typed && accepts(n, *typed)) set_value(s, n, *typed);
 }
+
+}  // namespace
+
+std::vector<SettingRange> setting_ranges() {
+    std::vector<SettingRange> ranges;
+    using List = std::span<const NumberSetting>;
+    for (List list : {List(kNumbers), List(kAfterBadWords)})
+        for (const auto& n : list) ranges.push_back({n.field, n.low, n.high, n.no_limit});
+    return ranges;
+}
+
+namespace {
 
 // Every field the editor offers goes back to its default; the reserved bytes are not the editor's.
 void restore_defaults(GameSettings& s) {

@@ -88,8 +88,9 @@ int run_vorthset_command(int argc, const char* const* argv, const GameDir& dir, 
         }
         try {
             if (command == "check") {
-                const auto findings = check_game(dir);
-                for (const auto& f : findings) say(io.out_fd, f.file + ": " + f.what + "\n");
+                const auto findings = check_game(dir, clock);
+                for (const auto& f : findings)
+                    for (const auto& line : finding_lines(f)) say(io.out_fd, line + "\n");
                 say(io.out_fd, findings.empty() ? std::string("All game files read cleanly.\n")
                                                 : std::to_string(findings.size()) +
                                                       " thing(s) the game reads around; vorthset repair fixes them.\n");
@@ -100,7 +101,8 @@ int run_vorthset_command(int argc, const char* const* argv, const GameDir& dir, 
                 say(io.err_fd, "vorthset: repair refused: " + r.message + "\n");
                 return 1;
             }
-            for (const auto& f : r.fixed) say(io.out_fd, "fixed " + f.file + ": " + f.what + "\n");
+            for (const auto& f : r.fixed)
+                for (const auto& line : finding_lines(f, "fixed ")) say(io.out_fd, line + "\n");
             for (const auto& b : r.backups) say(io.out_fd, "backup " + b + "\n");
             say(io.out_fd, r.fixed.empty() ? std::string("Nothing to repair.\n")
                                            : "Repaired " + std::to_string(r.fixed.size()) + " thing(s).\n");

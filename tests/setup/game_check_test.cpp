@@ -31,6 +31,23 @@ ToolRun vorthset(const std::string& dir, const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
+// The report as one line per finding: a finding too long for the terminal goes on over indented
+// lines, and every line must fit 80 columns.
+std::string unwrapped(const std::string& out) {
+    std::string joined;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(start, end - start);
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.starts_with("    ") && !joined.empty()) joined.back() = ' ', joined += line.substr(4) + "\n";
+        else joined += line + "\n";
+        start = end + 1;
+    }
+    return joined;
+}
+
 PlayerRecord realm(const char* god, int deity) {
     PlayerRecord r;
     r.user_name = std::string(god) + " Player";
@@ -83,12 +100,13 @@ TEST(GameCheck, CheckReportsEachFaultAndRepairMakesTheGamesReadingPermanent) {
     BrokenGame g;
     const ToolRun check = vorthset(g.game(), "check");
     EXPECT_EQ(check.code, 1) << check.out;
+    const std::string report = unwrapped(check.out);
     for (const char* expected :
          {"PLAYER.DAT: realm 1 (Zeus): besieged_by links to siege record 0, which is free or missing",
           "PLAYER.DAT: realm 2 (Hera): gold is -50, a negative store", "PLAYER.DAT: realm 3 (Ares): deity 24 is out of range",
-          "COMBAT.DAT: cut short: its last record has 100 of 1825 bytes"})
-        EXPECT_NE(check.out.find(expected), std::string::npos) << expected << "\n" << check.out;
-    EXPECT_EQ(check.out.find("Athena"), std::string::npos) << check.out;  // its link is sound
+          "COMBAT.DAT: siege record 2: cut short: 100 of 1825 bytes"})
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << check.out;
+    EXPECT_EQ(report.find("Athena"), std::string::npos) << check.out;  // its link is sound
     const std::string players_before = g.read("game/PLAYER.DAT");
 
     const ToolRun repair = vorthset(g.game(), "repair");
