@@ -2,6 +2,7 @@
 // prices (SHOP.DAT).
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "core/calendar.h"
 #include "core/game_day.h"
@@ -19,6 +20,13 @@ namespace {
 std::string range_text(const SettingRange& r) {
     std::string text = std::to_string(r.low) + " to " + std::to_string(r.high);
     return r.no_limit ? "0 (no limit) or " + text : text;
+}
+
+// As the market's lists show a price: two decimals.
+std::string price_text(double price) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
 }
 
 std::string without_control_bytes(std::string_view text) {
@@ -146,7 +154,7 @@ void check_market(CheckPass& pass) {
         if (price >= 0) continue;
         const double banded = in_band(price, buy_band(k));
         pass.note(file, "", "buy_price[" + std::to_string(k + 1) + "]",
-                  "is " + format_real(price) + ", a negative price (the market puts it at " + format_real(banded) +
+                  "is " + price_text(price) + ", a negative price (the market puts it at " + price_text(banded) +
                       " before it shows the list)");
         price = banded;
         changed = true;

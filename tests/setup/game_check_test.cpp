@@ -7,6 +7,7 @@
 #include "core/expedition_records.h"
 #include "core/player_record.h"
 #include "platform/game_dir.h"
+#include "setup/check_report.h"
 #include "support/temp_dir.h"
 
 namespace vorth::test {
@@ -29,23 +30,6 @@ ToolRun vorthset(const std::string& dir, const std::string& args) {
     }
     std::filesystem::remove(out);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
-
-// The report as one line per finding: a finding too long for the terminal goes on over indented
-// lines, and every line must fit 80 columns.
-std::string unwrapped(const std::string& out) {
-    std::string joined;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        const std::string line = out.substr(start, end - start);
-        EXPECT_LE(line.size(), 80u) << line;
-        if (line.starts_with("    ") && !joined.empty()) joined.back() = ' ', joined += line.substr(4) + "\n";
-        else joined += line + "\n";
-        start = end + 1;
-    }
-    return joined;
 }
 
 PlayerRecord realm(const char* god, int deity) {
