@@ -81,7 +81,8 @@ void check_mailbox(CheckPass& pass, const std::string& file, int owner) {
         if (ended) ++i;
         if (head < 3) {
             pass.note(file, label, "",
-                      std::string("ends before its ") + kHead[head] + " (the game reads the rest of its head as blank)");
+                      std::string("ends before its ") + kHead[head] +
+                          " (the game reads the rest of its head as blank)");
             changed = true;
         }
         if (!ended) {

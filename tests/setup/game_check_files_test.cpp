@@ -65,12 +65,14 @@ std::vector<std::string> message(const std::string& sender, const std::string& h
 class Game : public TempDir {
 public:
     Game() {
-        write("PLAYER.DAT", text_of(player_record_layout().encode(zeus)) + text_of(player_record_layout().encode(hera)));
+        const auto& players = player_record_layout();
+        write("PLAYER.DAT", text_of(players.encode(zeus)) + text_of(players.encode(hera)));
         write("GAME.DAT", text_of(game_settings_layout().encode(GameSettings{})));
         write("TIME.DAT", text_of(day_record_layout().encode(DayRecord{"Tuesday", 12, "March 5, 1996"})));
         write("SHOP.DAT", text_of(market_record_layout().encode(initial_market())));
         write("MAIL2.DAT", crlf_lines(sound_mail()));
-        write("NEWS1.DAT", crlf_lines({"`8News for `0Wednesday`9", std::string(79, '\xc4'), "", "`!Zeus `9built a temple."}));
+        write("NEWS1.DAT",
+              crlf_lines({"`8News for `0Wednesday`9", std::string(79, '\xc4'), "", "`!Zeus `9built a temple."}));
         write("PLYRNEWS.1", crlf_lines({"LINE>", "`!Zeus `9cast Plague on your realm."}));
         write("CRIER.DAT", crlf_lines({"`9Hear ye!", "`8An old saying", "Zeus", "`9Hail to all!"}));
     }
@@ -188,7 +190,9 @@ TEST(GameCheckFiles, Mailboxes) {
          [](Game& g) { g.write("MAIL2.DAT", "stray words\r\n" + g.read("MAIL2.DAT")); },
          "MAIL2.DAT: line 1: stands outside any message (the game skips it)", true, only_the_sound_messages},
         {"a last message without its end", "MAIL2.DAT",
-         [=](Game& g) { g.append("MAIL2.DAT", crlf_lines({"START>", "0", letter_header, message_separator(), "Unfinished"})); },
+         [=](Game& g) {
+             g.append("MAIL2.DAT", crlf_lines({"START>", "0", letter_header, message_separator(), "Unfinished"}));
+         },
          "MAIL2.DAT: message 3 at line 17: has no <END line (the game ends it at the end of the file)", true,
          [=](const Game& g) {
              sound_messages_stay(g);
@@ -207,7 +211,9 @@ TEST(GameCheckFiles, Mailboxes) {
              EXPECT_TRUE(messages[2].header.empty() && messages[2].body.empty());
          }},
         {"a proposal from a record that is no realm", "MAIL2.DAT",
-         [=](Game& g) { g.append("MAIL2.DAT", crlf_lines(message("5", proposal_header, {"PROPTREATY>", "3", "3", "x"}))); },
+         [=](Game& g) {
+             g.append("MAIL2.DAT", crlf_lines(message("5", proposal_header, {"PROPTREATY>", "3", "3", "x"})));
+         },
          "MAIL2.DAT: message 3 at line 17: a treaty proposal: its sender line names no realm (the game cancels it "
          "when it is read)",
          true, only_the_sound_messages},
@@ -223,12 +229,14 @@ TEST(GameCheckFiles, Mailboxes) {
              g.append("MAIL2.DAT", crlf_lines(message("1", message_header(MessageKind::Proposal, Game::hera),
                                                       {"PROPTREATY>", "3", "3", "x"})));
          },
-         "MAIL2.DAT: message 3 at line 17: a treaty proposal: it comes from the mailbox's own realm", true, only_the_sound_messages},
+         "MAIL2.DAT: message 3 at line 17: a treaty proposal: it comes from the mailbox's own realm", true,
+         only_the_sound_messages},
         {"a proposal whose body the game cannot carry out", "MAIL2.DAT",
          [=](Game& g) {
              g.append("MAIL2.DAT", crlf_lines(message("0", proposal_header, {"TRADEDEAL>", "Offered:", "12x"})));
          },
-         "MAIL2.DAT: message 3 at line 17: a trade deal: its body is not one the game can carry out", true, only_the_sound_messages},
+         "MAIL2.DAT: message 3 at line 17: a trade deal: its body is not one the game can carry out", true,
+         only_the_sound_messages},
         {"control bytes in a letter", "MAIL2.DAT",
          [=](Game& g) { g.append("MAIL2.DAT", crlf_lines(message("0", letter_header, {"Look\x1b[2J here\a"}))); },
          "MAIL2.DAT: message 3 at line 17: has control bytes the reader leaves out", true,
@@ -243,10 +251,12 @@ TEST(GameCheckFiles, Mailboxes) {
          [](const Game& g) { EXPECT_EQ(g.lines("MAIL2.DAT")[20], std::string(255, 'w')); }},
         {"text after an end-of-file mark", "MAIL2.DAT",
          [=](Game& g) { g.append("MAIL2.DAT", "\x1a" + hidden); },
-         "MAIL2.DAT: " + std::to_string(hidden.size()) + " bytes after an end-of-file mark (^Z) that the game never reads",
+         "MAIL2.DAT: " + std::to_string(hidden.size()) +
+             " bytes after an end-of-file mark (^Z) that the game never reads",
          true,
          only_the_sound_messages},
-        {"the mailbox of a free record", "MAIL7.DAT", [](Game& g) { g.write("MAIL7.DAT", crlf_lines(Game::sound_mail())); },
+        {"the mailbox of a free record", "MAIL7.DAT",
+         [](Game& g) { g.write("MAIL7.DAT", crlf_lines(Game::sound_mail())); },
          "MAIL7.DAT: belongs to realm 7, which is free or missing (the game deletes it when a realm is founded there)",
          true, [](const Game& g) { EXPECT_FALSE(GameDir(g.path()).exists("MAIL7.DAT")); }},
         {"a reading cut off, left with lines outside any message", "MAIL1R.DAT",
@@ -274,7 +284,8 @@ TEST(GameCheckFiles, News) {
          [](Game& g) { g.append("PLYRNEWS.1", crlf_lines({"LINE>", "\x1b]0;owned\x07"})); },
          "PLYRNEWS.1: line 4: has control bytes the screen leaves out", true,
          [](const Game& g) { EXPECT_EQ(g.lines("PLYRNEWS.1")[3], "]0;owned"); }},
-        {"the news of a free record", "PLYRNEWS.9", [](Game& g) { g.write("PLYRNEWS.9", crlf_lines({"LINE>", "Old"})); },
+        {"the news of a free record", "PLYRNEWS.9",
+         [](Game& g) { g.write("PLYRNEWS.9", crlf_lines({"LINE>", "Old"})); },
          "PLYRNEWS.9: is the news of realm 10, which is free or missing", true,
          [](const Game& g) { EXPECT_FALSE(GameDir(g.path()).exists("PLYRNEWS.9")); }},
     };
@@ -290,14 +301,17 @@ TEST(GameCheckFiles, CrierBoard) {
          },
          "CRIER.DAT: missing: the town crier ends the visit of whoever opens it", false,
          [](const Game& g) {
-             EXPECT_EQ(g.lines("CRIER.DAT"), (std::vector<std::string>{"`9The board", "`8of the town", "Sysop", "`9Welcome!"}));
+             EXPECT_EQ(g.lines("CRIER.DAT"),
+                       (std::vector<std::string>{"`9The board", "`8of the town", "Sysop", "`9Welcome!"}));
          }},
         {"a saying with control bytes", "CRIER.DAT",
          [](Game& g) { g.append("CRIER.DAT", crlf_lines({"Hera", "\x1b[2JBoo"})); },
          "CRIER.DAT: line 6: has control bytes the screen leaves out", true,
          [](const Game& g) { EXPECT_EQ(g.lines("CRIER.DAT")[5], "[2JBoo"); }},
         {"a saying longer than the crier takes", "CRIER.DAT",
-         [](Game& g) { g.append("CRIER.DAT", crlf_lines({"Hera", "`%" + std::string(70, 's') + "`9" + std::string(20, 't')})); },
+         [](Game& g) {
+             g.append("CRIER.DAT", crlf_lines({"Hera", "`%" + std::string(70, 's') + "`9" + std::string(20, 't')}));
+         },
          "CRIER.DAT: line 6: shows 90 characters, more than the 76 the crier takes", true,
          [](const Game& g) {
              EXPECT_EQ(g.lines("CRIER.DAT")[5], "`%" + std::string(70, 's') + "`9" + std::string(6, 't'));
@@ -306,7 +320,8 @@ TEST(GameCheckFiles, CrierBoard) {
          "CRIER.DAT: line 5: is a writer with no saying after it", true,
          [](const Game& g) {
              EXPECT_EQ(g.lines("CRIER.DAT"),
-                       (std::vector<std::string>{"`9Hear ye!", "`8An old saying", "Zeus", "`9Hail to all!", "Hera", ""}));
+                       (std::vector<std::string>{"`9Hear ye!", "`8An old saying", "Zeus", "`9Hail to all!", "Hera",
+                                                 ""}));
          }},
     };
     for (const auto& fault : faults) expect_found_and_repaired(fault);
@@ -348,7 +363,8 @@ TEST(GameCheckFiles, Settings) {
              EXPECT_EQ(g.settings().turns_per_day, 5);
              reserved_kept(g);
          }},
-        {"a negative limit, which is not \"no limit\"", "GAME.DAT", set([](GameSettings& s) { s.max_fights_per_day = -3; }),
+        {"a negative limit, which is not \"no limit\"", "GAME.DAT",
+         set([](GameSettings& s) { s.max_fights_per_day = -3; }),
          "GAME.DAT: max_fights_per_day is -3, outside the 0 (no limit) or 1 to 10 the settings editor accepts "
          "(repair sets the nearest, 1)",
          true, [](const Game& g) { EXPECT_EQ(g.settings().max_fights_per_day, 1); }},
@@ -366,7 +382,9 @@ TEST(GameCheckFiles, Settings) {
 }
 
 TEST(GameCheckFiles, Calendar) {
-    auto day = [](DayRecord d) { return [d](Game& g) { g.write("TIME.DAT", text_of(day_record_layout().encode(d))); }; };
+    auto day = [](DayRecord d) {
+        return [d](Game& g) { g.write("TIME.DAT", text_of(day_record_layout().encode(d))); };
+    };
     const Fault faults[] = {
         {"a calendar cut short", "TIME.DAT",
          [](Game& g) { g.write("TIME.DAT", g.read("TIME.DAT").substr(0, 258)); },
