@@ -113,12 +113,15 @@ void check_mailbox(CheckPass& pass, const std::string& file, int owner) {
                 continue;
             }
         }
-        // What the reader shows goes through without_controls; a proposal's header must match as it is.
+        // What the reader shows goes through without_controls; a proposal's header must match as it
+        // is. A line that reads as a marker once cleaned is escaped as a typed one is, so it can
+        // neither end the message early nor turn a letter into a proposal.
         bool controls = false;
         auto plain = [&](std::string& line) {
             std::string clean = without_controls(line);
-            controls = controls || clean != line;
-            line = std::move(clean);
+            if (clean == line) return;
+            controls = true;
+            line = escape_typed_line(clean);
         };
         if (marker.empty()) plain(m.header);
         plain(m.separator);

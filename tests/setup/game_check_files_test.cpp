@@ -245,6 +245,14 @@ TEST(GameCheckFiles, Mailboxes) {
              ASSERT_EQ(messages.size(), 3u);
              EXPECT_EQ(messages[2].body, std::vector<std::string>{"Look[2J here"});
          }},
+        {"a letter line that reads as the end once cleaned", "MAIL2.DAT",
+         [=](Game& g) { g.append("MAIL2.DAT", crlf_lines(message("0", letter_header, {"<E\aND", "still mine"}))); },
+         "MAIL2.DAT: message 3 at line 17: has control bytes the reader leaves out", true,
+         [](const Game& g) {
+             const auto messages = split_messages(g.lines("MAIL2.DAT"));
+             ASSERT_EQ(messages.size(), 3u);
+             EXPECT_EQ(messages[2].body, (std::vector<std::string>{"`%<END", "still mine"}));
+         }},
         {"a line longer than the game reads", "MAIL2.DAT",
          [=](Game& g) { g.append("MAIL2.DAT", crlf_lines(message("0", letter_header, {std::string(300, 'w')}))); },
          "MAIL2.DAT: line 21: has 300 bytes; the game reads only its first 255", true,
