@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/expedition_records.h"
+#include "core/mailbox_format.h"
 #include "setup/data_build.h"
+#include "support/check_dir.h"
 #include "support/fuzz_input.h"
 #include "support/record_edits.h"
 #include "support/setup_dir.h"
@@ -267,6 +270,60 @@ void data_build_seeds(const fs::path& corpus, const fs::path& data, const fs::pa
 
 }  // namespace
 
+// A game in play, sound in every file: two realms, one besieging the other, mail of each kind,
+// news, the crier's board and the built game's settings; and the same with a few faults in.
+void game_check_seeds(const fs::path& corpus, const fs::path& game) {
+    Seeds seeds(corpus, "fuzz_game_check");
+    auto bytes = [](const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    PlayerRecord zeus, hera;
+    zeus.user_name = "Ada Quill";
+    zeus.god_name = "Zeus";
+    zeus.deity = 3;
+    zeus.land = 40;
+    zeus.people = 90;
+    zeus.siege_index = 0;
+    hera.user_name = "Bo Reed";
+    hera.god_name = "Hera";
+    hera.deity = 5;
+    hera.land = 30;
+    hera.people = 60;
+    hera.besieged_by = 0;
+    SiegeRecord siege;
+    siege.defender = 1;
+    siege.participant[0] = 0;
+    const auto lines = [](const std::vector<std::string>& text) {
+        std::string out;
+        for (const auto& line : text) out += line + "\r\n";
+        return out;
+    };
+    const std::string sep = message_separator();
+    const std::string mail = lines({"START>", "0", message_header(MessageKind::Letter, zeus), sep, "Greetings.", "<END",
+                                    "START>", "0", message_header(MessageKind::Proposal, zeus), sep, "PROPTREATY>",
+                                    "3", "3", "`!Zeus `9offers you a treaty", "<END", "START>", "0",
+                                    message_header(MessageKind::Proposal, zeus), sep, "SIEGE>", "2", "Join me", "<END",
+                                    "START>", "0", message_header(MessageKind::Proposal, zeus), sep, "TRADEDEAL>",
+                                    "Offered:", "1", "2", "3", "4", "5", "Requested:", "5", "4", "3", "2", "1", "<END"});
+    FuzzInput in;
+    in.options = 3;
+    in.files = {{check_tag(CheckFile::Players), bytes(player_record_layout().encode(zeus)) +
+                                                    bytes(player_record_layout().encode(hera))},
+                {check_tag(CheckFile::Sieges), bytes(siege_record_layout().encode(siege))},
+                {check_tag(CheckFile::Settings), read_file(game / "GAME.DAT")},
+                {check_tag(CheckFile::Mailbox, 1), mail},
+                {check_tag(CheckFile::DailyNews, 0), lines({"`8News for `0Tuesday`9", "", "`!Zeus `9rose."})},
+                {check_tag(CheckFile::PersonalNews, 1), lines({"LINE>", "`!Zeus `9besieges you."})},
+                {check_tag(CheckFile::CrierBoard), read_file(game / "CRIER.DAT") + lines({"Zeus", "`9Hail!"})},
+                {check_tag(CheckFile::CrierSeed), read_file(game / "CRIER.BAK")},
+                {check_tag(CheckFile::SearchParty, 0), std::string(kSearchPartySize, '\1')}};
+    seeds.add("sound", join_fuzz_input(in));
+    in.files[3].bytes = "stray\r\n" + mail.substr(0, mail.size() / 2) + "\x1b[2J\r\nSTART>\r\n0\r\n<END\r\n";
+    in.files[6].bytes += lines({"Hera"});
+    in.files.push_back({check_tag(CheckFile::Mailbox, 9), mail});
+    in.files.push_back({check_tag(CheckFile::Calendar), "\x07Someday"});
+    in.files.push_back({check_tag(CheckFile::Market), std::string(30, '\x81')});
+    seeds.add("faults", join_fuzz_input(in));
+}
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: vorth_fuzz_seeds <corpus-dir> <data-dir> <game-dir>\n");
@@ -278,5 +335,6 @@ int main(int argc, char** argv) {
     socket_seeds(corpus);
     setup_seeds(corpus, game);
     data_build_seeds(corpus, data, game);
+    game_check_seeds(corpus, game);
     return 0;
 }
