@@ -1,7 +1,6 @@
 // The one-record files: the sysop's settings (GAME.DAT), the calendar (TIME.DAT) and the market's
 // prices (SHOP.DAT).
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "core/calendar.h"
@@ -81,7 +80,7 @@ void check_settings(CheckPass& pass) {
         changed = true;
     }
     if (!changed) return;
-    // Over the file as it was, so the reserved bytes it holds stay as they are.
+    // Over the file as it was, so whatever lies past the record stays as it is.
     std::vector<std::uint8_t> out(*bytes);
     out.resize(std::max(out.size(), layout.size()), 0);
     for (const auto& f : layout.fields()) f.write(s, f, std::span(out).first(layout.size()));
