@@ -13,14 +13,15 @@ namespace vorth {
 namespace {
 
 // The file's whole records, and a finding when its last one is cut short: the game never reads
-// a torn record, and writes over it when the file grows.
+// a torn record, and writes over it when the file grows. Realms are counted from 1 as the screens
+// count them, sieges from 0 as the links to them do.
 std::vector<std::uint8_t> whole_records(CheckPass& pass, const std::string& file, const std::string& kind,
-                                        std::size_t size) {
+                                        std::size_t first, std::size_t size) {
     auto bytes = pass.dir.read_bytes(file);
     if (!bytes) return {};
     const std::size_t torn = bytes->size() % size;
     if (torn != 0) {
-        pass.note(file, kind + " " + std::to_string(bytes->size() / size), "",
+        pass.note(file, kind + " " + std::to_string(bytes->size() / size + first), "",
                   "cut short: " + std::to_string(torn) + " of " + std::to_string(size) +
                       " bytes (the game reads the file without it)");
         bytes->resize(bytes->size() - torn);
@@ -63,8 +64,8 @@ void check_records(CheckPass& pass) {
     const auto& sieges = siege_record_layout();
     const std::string player_file = kPlayerFile, combat_file = kCombatFile;
 
-    std::vector<std::uint8_t> player_bytes = whole_records(pass, player_file, "realm", players.size());
-    std::vector<std::uint8_t> combat_bytes = whole_records(pass, combat_file, "siege record", sieges.size());
+    std::vector<std::uint8_t> player_bytes = whole_records(pass, player_file, "realm", 1, players.size());
+    std::vector<std::uint8_t> combat_bytes = whole_records(pass, combat_file, "siege record", 0, sieges.size());
     const std::size_t realm_count = player_bytes.size() / players.size();
     const std::size_t siege_count = combat_bytes.size() / sieges.size();
     std::vector<PlayerRecord>& realms = pass.realms;

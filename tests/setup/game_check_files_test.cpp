@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/calendar.h"
+#include "core/expedition_records.h"
 #include "core/game_day.h"
 #include "core/game_settings.h"
 #include "core/mailbox_format.h"
@@ -46,6 +47,8 @@ PlayerRecord realm(const char* god, int deity) {
     return r;
 }
 
+std::vector<std::uint8_t> text_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
 std::string crlf_lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
@@ -65,8 +68,7 @@ std::vector<std::string> message(const std::string& sender, const std::string& h
 class Game : public TempDir {
 public:
     Game() {
-        const auto& players = player_record_layout();
-        write("PLAYER.DAT", text_of(players.encode(zeus)) + text_of(players.encode(hera)));
+        write_realms(zeus, hera);
         write("GAME.DAT", text_of(game_settings_layout().encode(GameSettings{})));
         write("TIME.DAT", text_of(day_record_layout().encode(DayRecord{"Tuesday", 12, "March 5, 1996"})));
         write("SHOP.DAT", text_of(market_record_layout().encode(initial_market())));
@@ -86,6 +88,18 @@ public:
     }
 
     void append(const std::string& name, const std::string& bytes) const { write(name, read(name) + bytes); }
+    void write_realms(const PlayerRecord& first, const PlayerRecord& second) const {
+        const auto& players = player_record_layout();
+        write("PLAYER.DAT", text_of(players.encode(first)) + text_of(players.encode(second)));
+    }
+    PlayerRecord realm_at(int n) const {
+        return player_record_layout().decode(
+            text_bytes(read("PLAYER.DAT").substr(static_cast<std::size_t>(n) * kPlayerRecordSize, kPlayerRecordSize)));
+    }
+    SiegeRecord siege_at(int n) const {
+        return siege_record_layout().decode(
+            text_bytes(read("COMBAT.DAT").substr(static_cast<std::size_t>(n) * kSiegeRecordSize, kSiegeRecordSize)));
+    }
     std::vector<std::string> lines(const std::string& name) const {
         return GameDir(path()).read_lines(name).value_or(std::vector<std::string>{});
     }
@@ -172,6 +186,50 @@ TEST(GameCheckFiles, ASoundGameReadsCleanlyAndRepairLeavesItAlone) {
     EXPECT_TRUE(GameDir(g.path()).list_matching("*.BAK").empty());
     EXPECT_EQ(g.read("MAIL2.DAT"), mail);
     EXPECT_EQ(g.read("CRIER.DAT"), crier);
+}
+
+TEST(GameCheckFiles, RealmsSiegesAndSearchParties) {
+    auto sieges = [](const SiegeRecord& siege) {
+        return [siege](Game& g) { g.write("COMBAT.DAT", text_of(siege_record_layout().encode(siege))); };
+    };
+    SiegeRecord of_nobody;
+    of_nobody.defender = 5;
+    of_nobody.participant[0] = 0;
+    SiegeRecord on_hera;
+    on_hera.defender = 1;
+    const Fault faults[] = {
+        {"a siege laid against a free record", "COMBAT.DAT", sieges(of_nobody),
+         "COMBAT.DAT: siege record 0: defender is realm 6, which is not a living realm (the game reads the siege as "
+         "free)",
+         true, [](const Game& g) { EXPECT_EQ(g.siege_at(0).defender, kNone); }},
+        {"a realm in a siege that does not list it", "PLAYER.DAT",
+         [=](Game& g) {
+             sieges(on_hera)(g);
+             PlayerRecord zeus = Game::zeus, hera = Game::hera;
+             zeus.siege_index = 0;
+             hera.besieged_by = 0;
+             g.write_realms(zeus, hera);
+         },
+         "PLAYER.DAT: realm 1 (Zeus): siege_index links to siege record 0, which is a siege without this realm (the "
+         "game reads no siege)",
+         true,
+         [](const Game& g) {
+             EXPECT_EQ(g.realm_at(0).siege_index, kNone);
+             EXPECT_EQ(g.realm_at(1).besieged_by, 0);  // the siege laid against Hera is sound
+         }},
+        {"the realms' file cut short", "PLAYER.DAT", [](Game& g) { g.append("PLAYER.DAT", std::string(100, 'x')); },
+         "PLAYER.DAT: realm 3: cut short: 100 of 14836 bytes (the game reads the file without it)", true,
+         [](const Game& g) {
+             EXPECT_EQ(g.read("PLAYER.DAT").size(), 2 * kPlayerRecordSize);
+             EXPECT_EQ(g.realm_at(1).god_name, "Hera");
+         }},
+        {"a search party cut short", "SEARCH0.DAT", [](Game& g) { g.write("SEARCH0.DAT", std::string(20, '\1')); },
+         "SEARCH0.DAT: the party: cut short: 20 of 46 bytes (the game reads the rest as zeros)", true,
+         [](const Game& g) {
+             EXPECT_EQ(g.read("SEARCH0.DAT"), std::string(20, '\1') + std::string(kSearchPartySize - 20, '\0'));
+         }},
+    };
+    for (const auto& fault : faults) expect_found_and_repaired(fault);
 }
 
 TEST(GameCheckFiles, Mailboxes) {
