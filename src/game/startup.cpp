@@ -172,6 +172,8 @@ int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const 
 
     VisitEnd end = run_visit(v);
     if (end.fatal) print_error(io, *end.fatal);
+    // A sysop reading the log after a call wants every visit closed, the ordinary way out included.
+    else if (!end.reason) door.log().line("Quit to the BBS.");
     door.finish(end.reason);
     return end.fatal ? 1 : 0;
 }

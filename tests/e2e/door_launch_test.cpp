@@ -250,19 +250,36 @@ TEST(DoorLaunch, SocketFromDoor32IsTheCallersLine) {
     EXPECT_NE(game.log().find("over its socket"), std::string::npos) << game.log();
 }
 
+// Every way out of a visit ends it through its exit, and the log says which it was.
 TEST(DoorLaunch, HangUpAndTerminationEndTheVisitThroughItsExit) {
-    for (int how : {0, SIGHUP, SIGTERM}) {
+    constexpr int kQuit = -1;
+    const std::pair<int, const char*> ways[] = {
+        {0, "Carrier Dropped, returning to BBS."},
+        {SIGHUP, "Carrier Dropped, returning to BBS."},
+        {SIGTERM, "Ended by the system"},
+        {kQuit, "Quit to the BBS."},
+    };
+    for (const auto& [how, expected] : ways) {
         SCOPED_TRACE(how);
         GameDirectory game;
         game.node_file(1, "BBSTYPE DOORSYS");
         game.drop_file("DOOR.SYS", door_sys("Ada Quill"));
         auto child = ChildProcess::on_pty(built_program("vorthelion"), {"1"}, game.path());
         ASSERT_TRUE(child.expect(kAnsiQuestion));
-        if (how == 0) child.hang_up();
-        else child.signal(how);
+        if (how == 0) {
+            child.hang_up();
+        } else if (how == kQuit) {
+            child.send("y");
+            child.send("x");
+            ASSERT_TRUE(child.expect("nter the game")) << child.output();
+            child.send("q");
+        } else {
+            child.signal(how);
+        }
         EXPECT_EQ(child.wait(), 0);
-        const char* expected = how == SIGTERM ? "Ended by the system" : "Carrier Dropped, returning to BBS.";
-        EXPECT_NE(game.log().find(expected), std::string::npos) << game.log();
+        const std::string log = game.log();
+        EXPECT_NE(log.find(std::string("node 1: ") + expected), std::string::npos) << log;
+        EXPECT_EQ(log.find(expected), log.rfind(expected)) << "logged twice: " << log;
     }
 }
 
