@@ -50,8 +50,8 @@ std::string_view as_text(std::span<const std::uint8_t> bytes) {
 
 // The DORINFO names a BBS may have used for this node, most specific first. Nodes 10 to 35 have
 // been written as a letter (A for 10), which also covers the single hex digits A to F, and a few
-// BBSes wrote node 10 as DORINFO0.DEF. DORINFO1.DEF comes last because many BBSes write it
-// whatever the node.
+// BBSes wrote node 10 as DORINFO0.DEF and went on with a for 11 (ENiGMA½ does, each node in a
+// directory of its own). DORINFO1.DEF comes last because many BBSes write it whatever the node.
 std::vector<std::string> dorinfo_names(int node) {
     std::vector<std::string> names;
     auto add = [&names](std::string name) {
@@ -62,6 +62,7 @@ std::vector<std::string> dorinfo_names(int node) {
     if (node >= 1) add("DORINFO" + std::to_string(node) + ".DEF");
     if (node >= 10 && node <= 35) add(std::string("DORINFO") + static_cast<char>('A' + node - 10) + ".DEF");
     if (node == 10) add("DORINFO0.DEF");
+    if (node >= 11 && node <= 36) add(std::string("DORINFO") + static_cast<char>('A' + node - 11) + ".DEF");
     add("DORINFO1.DEF");
     return names;
 }

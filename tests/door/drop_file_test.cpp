@@ -535,6 +535,11 @@ TEST(DropFileReading, DorinfoNamesForEveryNode) {
         {15, {"dorinfof.def", "DORINFO1.DEF"}, "dorinfof.def"},
         {35, {"DORINFOZ.DEF"}, "DORINFOZ.DEF"},
         {36, {"DORINFO36.DEF", "DORINFO1.DEF"}, "DORINFO36.DEF"},
+        // Node 10 as 0, then a for 11: how a board with a directory per node names them.
+        {11, {"DORINFO1.DEF", "DORINFOa.DEF"}, "DORINFOa.DEF"},
+        {12, {"DORINFOb.DEF"}, "DORINFOb.DEF"},
+        {36, {"DORINFOz.DEF", "DORINFO1.DEF"}, "DORINFOz.DEF"},
+        {12, {"DORINFOB.DEF", "DORINFOC.DEF"}, "DORINFOC.DEF"},  // A for 10 is the older, wider use
         {12, {"DORINFO0.DEF", "DORINFO2.DEF"}, nullptr},
     };
     for (const auto& c : cases) {
