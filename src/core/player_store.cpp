@@ -134,23 +134,14 @@ std::vector<GameDir::RecordPart> parts_of(const PlayerFields& fields) {
 
 }  // namespace
 
-std::vector<PlayerRecord> read_all_players(Visit& v, const PlayerFields& read) {
-    const auto parts = parts_of(read);
-    std::vector<PlayerRecord> realms;
-    realms.reserve(static_cast<std::size_t>(player_count(v.dir)));  // a record is large to move
-    v.dir.read_record_parts(kPlayerFile, kPlayerRecordSize, parts, [&](std::int64_t n, std::span<const std::uint8_t> bytes) {
-        if (n >= kMaxRealms) return;
-        player_record_layout().decode_selected(bytes, read, realms.emplace_back());
-    });
-    return realms;
-}
-
 void update_all_players(Visit& v, const PlayerFields& read, const std::function<bool(int n, PlayerRecord&)>& change) {
     const auto& layout = player_record_layout();
     const auto parts = parts_of(read);
+    // One record for the whole pass: a realm's record is large to make, and the fields read are
+    // decoded afresh for each.
+    PlayerRecord record;
     v.dir.update_record_parts(kPlayerFile, kPlayerRecordSize, parts, [&](std::int64_t n, std::vector<std::uint8_t>& bytes) {
         if (n >= kMaxRealms) return false;
-        PlayerRecord record;
         layout.decode_selected(bytes, read, record);
         if (!change(static_cast<int>(n), record)) return false;
         for (const auto* f : read)

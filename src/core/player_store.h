@@ -46,11 +46,11 @@ std::vector<PlayerRecord> read_all_players(const GameDir& dir);
 // A read-modify-write of every realm record under one lock on PLAYER.DAT; `change` returns whether
 // it changed record n, and only those are written.
 void update_all_players(Visit& v, const std::function<bool(int n, PlayerRecord&)>& change);
-// The same two passes for a list of every realm that needs only some fields: `read` names the
-// fields decoded (the rest of each record stays as default-made), and a record `change` reports
-// changed has just the stretches of the file those fields lie in written back.
+// The same pass for a list of every realm that needs only some fields: `read` names the fields
+// decoded, into one record lent to `change` for every realm in turn (a field outside `read` is
+// neither read nor written, and keeps whatever the last call left in it). A record `change` reports
+// changed has just the bytes of those fields that came out different written back.
 using PlayerFields = RecordLayout<PlayerRecord>::Selection;
-std::vector<PlayerRecord> read_all_players(Visit& v, const PlayerFields& read);
 void update_all_players(Visit& v, const PlayerFields& read, const std::function<bool(int n, PlayerRecord&)>& change);
 // Stores the caller's realm and reads it back.
 void save_player(Visit& v);

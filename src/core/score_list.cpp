@@ -1,6 +1,7 @@
 #include "core/score_list.h"
 
 #include <string>
+#include <vector>
 
 #include "core/calendar.h"
 #include "core/number_text.h"
@@ -21,21 +22,36 @@ constexpr int kRowsPerPage = 20;
 // last, since every row fills the line and the terminal's wrap ends it.
 constexpr int kRowsTaken = 6;
 
-std::string number_or_dead(std::int64_t value, bool dead) {
-    return dead ? std::string("DEAD") : wide_commas(value);
+// What a row shows of a realm, kept from the pass over the file instead of the realm's record.
+struct ScoreRow {
+    int number = 0;
+    bool played_today = false;
+    bool dead = false;
+    std::string realm_name, god_name;
+    double power = 0;
+    std::int64_t land = 0, population = 0;
+};
+
+void add_number_or_dead(std::string& row, std::int64_t value, bool dead) {
+    row += "`9\xb3`8";
+    row += pad_visible(dead ? std::string("DEAD") : wide_commas(value), 13);
 }
 
-std::string realm_row(Visit& v, int n, const PlayerRecord& r, bool dead) {
-    const bool played_today = r.visited_today == 1 && v.day_name == weekday_name(v.today().weekday);
-    std::string number = std::to_string(n + 1);
-    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
-    std::string row = played_today ? "`%*" : " ";
-    row += "`8" + number;
-    row += "`9\xb3`%" + pad_visible(r.realm_name, 18);
-    row += "`9\xb3`0" + pad_visible(r.god_name, 15);
-    row += "`9\xb3`8" + pad_visible(real_commas(r.power, 0), 13);
-    row += "`9\xb3`8" + pad_visible(number_or_dead(r.land, dead), 13);
-    row += "`9\xb3`8" + pad_visible(number_or_dead(realm_population(r, v.viewed_party), dead), 13);
+std::string realm_row(const ScoreRow& r) {
+    std::string row;
+    row.reserve(128);
+    row += r.played_today ? "`%*" : " ";
+    row += "`8";
+    if (r.number < 9) row += ' ';
+    row += std::to_string(r.number + 1);
+    row += "`9\xb3`%";
+    row += pad_visible(r.realm_name, 18);
+    row += "`9\xb3`0";
+    row += pad_visible(r.god_name, 15);
+    row += "`9\xb3`8";
+    row += pad_visible(real_commas(r.power, 0), 13);
+    add_number_or_dead(row, r.land, r.dead);
+    add_number_or_dead(row, r.population, r.dead);
     return row;
 }
 
@@ -51,46 +67,45 @@ void score_list(Visit& v, bool save_first) {
     }
     if (save_first && (!v.player.god_name.empty() || !v.player.realm_name.empty())) save_player(v);
 
-    // Every realm's soldiers away from home first, then the derived numbers refreshed in one pass
-    // over PLAYER.DAT under one lock; the list is shown from what was stored. Only the fields the
-    // list shows or derives its numbers from are read, and only a realm whose numbers changed is
-    // written back.
+    // Every realm's soldiers away from home first, then one pass over PLAYER.DAT under its lock that
+    // refreshes the derived numbers and keeps what the rows show: only the fields the list shows or
+    // derives its numbers from are read, and only a realm whose numbers changed is written back.
     static const PlayerFields fields = player_record_layout().select(
         {"user_name", "god_name", "realm_name", "people", "units", "army_size", "gold", "land", "power",
          "defence_rating", "offence_rating", "visited_today", "gift_owned", "siege_index"});
-    std::vector<PlayerRecord> realms = read_all_players(v, fields);
-    const std::vector<ForcesAway> away = forces_away_of_all(v, realms);
+    const AllForcesAway all_away(v);
+    const bool today_is_the_stored_day = v.day_name == weekday_name(v.today().weekday);
+    std::vector<ScoreRow> rows;
+    rows.reserve(static_cast<std::size_t>(player_count(v.dir)));
     update_all_players(v, fields, [&](int n, PlayerRecord& r) {
-        const auto i = static_cast<std::size_t>(n);
-        if (i >= realms.size()) return false;  // a realm made meanwhile waits for the next list
-        if (is_free(r)) {
-            realms[i] = std::move(r);
-            return false;
-        }
+        if (is_free(r)) return false;
+        const ForcesAway away = all_away.of(n, r.siege_index);
         const auto land = r.land;
         const double army = r.army_size, offence = r.offence_rating, defence = r.defence_rating, power = r.power;
         if (r.land < 1) r.land = 1;
-        recompute_army(r, away[i].party, away[i].siege_troops);
+        recompute_army(r, away.party, away.siege_troops);
         r.power = realm_power(r);
-        const bool changed = r.land != land || r.army_size != army || r.offence_rating != offence ||
-                             r.defence_rating != defence || r.power != power;
-        realms[i] = r;
-        return changed;
+        ScoreRow& row = rows.emplace_back();
+        row.number = n;
+        row.played_today = r.visited_today == 1 && today_is_the_stored_day;
+        row.dead = realm_is_dead(r, away.party);
+        row.realm_name = r.realm_name;
+        row.god_name = r.god_name;
+        row.power = r.power;
+        row.land = r.land;
+        row.population = realm_population(r, away.party);
+        return r.land != land || r.army_size != army || r.offence_rating != offence || r.defence_rating != defence ||
+               r.power != power;
     });
 
     show_line(v);
     // Exactly 80 columns, like every row below: the terminal's own wrap ends each line.
     show_text(v, "`0###`9\xb3`0Kingdom Name      `9\xb3`0Ruler          `9\xb3`0Power        `9\xb3`0Land         `9\xb3`0People       `9");
     const int per_page = list_rows_per_page(v, kRowsTaken, kRowsPerPage);
-    int rows = 0;
-    for (std::size_t i = 0; i < realms.size(); ++i) {
-        if (is_free(realms[i])) continue;
-        const int n = static_cast<int>(i);
-        v.viewed = realms[i];
-        v.viewed_party = away[i].party;
-        v.viewed_siege_troops = away[i].siege_troops;
-        show_text(v, realm_row(v, n, v.viewed, realm_is_dead(v.viewed, v.viewed_party)));
-        if (++rows % per_page == 0) more_prompt(v);
+    int shown = 0;
+    for (const ScoreRow& row : rows) {
+        show_text(v, realm_row(row));
+        if (++shown % per_page == 0) more_prompt(v);
     }
     more_prompt(v);
 }

@@ -1,5 +1,7 @@
 #include "core/siege_store.h"
 
+#include <span>
+
 #include "core/player_store.h"
 #include "core/visit.h"
 
@@ -88,9 +90,7 @@ ForcesAway forces_away_of(const Visit& v, int player_number, const PlayerRecord&
     return away;
 }
 
-std::vector<ForcesAway> forces_away_of_all(const Visit& v, const std::vector<PlayerRecord>& realms) {
-    std::vector<ForcesAway> away(realms.size());
-    std::vector<bool> party_out(realms.size());
+AllForcesAway::AllForcesAway(const Visit& v) : parties_(static_cast<std::size_t>(kMaxRealms)) {
     for (const std::string& name : v.dir.list_matching("SEARCH*.DAT")) {
         // SEARCH<n>.DAT in any case, with n written as search_file_name writes it.
         const std::string digits = name.substr(6, name.size() - 10);
@@ -98,22 +98,30 @@ std::vector<ForcesAway> forces_away_of_all(const Visit& v, const std::vector<Pla
         if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0')) continue;
         bool number = true;
         for (char c : digits) number = number && c >= '0' && c <= '9', n = n * 10 + (c - '0');
-        if (number && n < static_cast<int>(realms.size())) party_out[static_cast<std::size_t>(n)] = true;
+        if (number && n < kMaxRealms) parties_[static_cast<std::size_t>(n)] = load_search_party(v, n);
     }
-    const bool sieges = combat_file_exists(v);
-    for (std::size_t n = 0; n < realms.size(); ++n) {
-        if (is_free(realms[n])) continue;
-        const int number = static_cast<int>(n);
-        if (party_out[n]) away[n].party = load_search_party(v, number);
-        if (!sieges) continue;
-        auto siege = read_siege(v, realms[n].siege_index);
-        if (!siege) continue;
-        for (int slot = 0; slot < kSiegeSlots; ++slot) {
-            if (siege->participant[slot] != number) continue;
+    const auto& layout = siege_record_layout();
+    v.dir.read_all_records(kCombatFile, kSiegeRecordSize, [&](std::int64_t index, std::span<const std::uint8_t> bytes) {
+        if (index >= kMaxRealms) return;  // no link can name it
+        const SiegeRecord siege = layout.decode(bytes);
+        Attackers& attackers = sieges_.emplace_back();
+        attackers.participant = siege.participant;
+        for (int slot = 0; slot < kSiegeSlots; ++slot)
             for (int k = 0; k < kUnitKinds; ++k)
-                away[n].siege_troops[k] = static_cast<double>(siege->siege_units[slot][k]) + siege->reinforcements[slot][k];
-            break;
-        }
+                attackers.troops[slot][k] = static_cast<double>(siege.siege_units[slot][k]) + siege.reinforcements[slot][k];
+    });
+}
+
+ForcesAway AllForcesAway::of(int player_number, int siege_index) const {
+    ForcesAway away;
+    if (player_number >= 0 && player_number < kMaxRealms) away.party = parties_[static_cast<std::size_t>(player_number)];
+    // A link past the end of the file reads as a free siege: nobody of this realm is there.
+    if (!valid_siege_index(siege_index) || static_cast<std::size_t>(siege_index) >= sieges_.size()) return away;
+    const Attackers& siege = sieges_[static_cast<std::size_t>(siege_index)];
+    for (int slot = 0; slot < kSiegeSlots; ++slot) {
+        if (siege.participant[slot] != player_number) continue;
+        away.siege_troops = siege.troops[slot];
+        break;
     }
     return away;
 }

@@ -45,8 +45,22 @@ struct ForcesAway {
 ForcesAway forces_away(Visit& v, int player_number);
 // The same count for a realm whose record is already at hand.
 ForcesAway forces_away_of(const Visit& v, int player_number, const PlayerRecord& realm);
-// The same for every realm of a list, from one look at the directory: only the parties there are
-// read, and the siege file only when it is there. Free slots have nothing away.
-std::vector<ForcesAway> forces_away_of_all(const Visit& v, const std::vector<PlayerRecord>& realms);
+// The same for every realm, gathered before a pass over PLAYER.DAT so that the pass holds no other
+// file's lock: one look at the directory for the expeditions there, and COMBAT.DAT read once.
+class AllForcesAway {
+public:
+    explicit AllForcesAway(const Visit& v);
+    // Realm n's, from the siege link its record holds.
+    ForcesAway of(int player_number, int siege_index) const;
+
+private:
+    std::vector<SearchPartyRecord> parties_;  // by realm number; all zero where none is out
+    // Each siege's attackers and their troops there and on the way.
+    struct Attackers {
+        std::array<std::int16_t, kSiegeSlots> participant{};
+        std::array<std::array<double, kUnitKinds>, kSiegeSlots> troops{};
+    };
+    std::vector<Attackers> sieges_;
+};
 
 }  // namespace vorth

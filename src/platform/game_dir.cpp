@@ -505,7 +505,7 @@ void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
     const auto count = static_cast<std::int64_t>(file_size / record_size);
     // Zeroed once: every record's parts overwrite the same bytes, and nothing else is read or written.
     std::vector<std::uint8_t> record(record_size);
-    std::vector<std::uint8_t> window;
+    std::vector<std::uint8_t> window, as_read;
     std::uint64_t window_at = 0;
     for (std::int64_t index = 0; index < count; ++index) {
         const std::uint64_t start = static_cast<std::uint64_t>(index) * record_size;
@@ -523,10 +523,26 @@ void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
             std::copy_n(window.begin() + static_cast<std::ptrdiff_t>(at - window_at), part.length,
                         record.begin() + static_cast<std::ptrdiff_t>(part.offset));
         }
+        if (writing) {
+            as_read.clear();
+            for (const auto& part : parts)
+                as_read.insert(as_read.end(), record.begin() + static_cast<std::ptrdiff_t>(part.offset),
+                               record.begin() + static_cast<std::ptrdiff_t>(part.offset + part.length));
+        }
         if (!change(index, record) || !writing) continue;
         if (record.size() != record_size) throw FatalFileError(path, "write a mis-sized record to", EINVAL);
-        for (const auto& part : parts)
-            write_all(fd, record.data() + part.offset, part.length, static_cast<off_t>(start + part.offset), path);
+        // Only the stretch of each part that came out different: a list that refreshes a few
+        // numbers writes those, not the names it read beside them.
+        const std::uint8_t* before = as_read.data();
+        for (const auto& part : parts) {
+            const std::uint8_t* now = record.data() + part.offset;
+            std::size_t first = 0, end = part.length;
+            while (first < end && now[first] == before[first]) ++first;
+            while (end > first && now[end - 1] == before[end - 1]) --end;
+            if (first < end)
+                write_all(fd, now + first, end - first, static_cast<off_t>(start + part.offset + first), path);
+            before += part.length;
+        }
     }
 }
 

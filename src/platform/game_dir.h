@@ -112,7 +112,8 @@ public:
                        const RecordChange& change, std::span<const std::uint8_t> gap_record = {}) const;
     // The same passes for a screen that needs only some fields of each record: only these parts of
     // a record (offset and length within it, in order, not overlapping) are read into `record`,
-    // which is zero elsewhere, and a changed record has only these parts written back.
+    // which is zero elsewhere, and a changed record has written back only the stretch of each part
+    // that `change` made different, in one write per part.
     struct RecordPart {
         std::size_t offset = 0, length = 0;
     };

@@ -3,6 +3,7 @@
 #include "core/pick_player.h"
 #include "core/realm_view.h"
 #include "core/score_list.h"
+#include "core/siege_store.h"
 #include "game/crystal_prism.h"
 #include "game/deity_list.h"
 #include "game/exit_handler.h"
@@ -58,6 +59,50 @@ TEST(ScoreList, ListsEachRealmAndWritesItsDerivedNumbersBack) {
     const PlayerRecord away = get_realm(h.visit, 4);
     EXPECT_EQ(away.army_size, 0);
     EXPECT_EQ(away.offence_rating, 5);
+}
+
+// Soldiers at a siege count in their realm's ratings through the link its record holds, from that
+// realm's own slot of the siege: a link to a siege it has no slot in, past the end of COMBAT.DAT or
+// to none counts nobody.
+TEST(ScoreList, CountsTroopsAtASiegeThroughTheRealmsLink) {
+    struct Case {
+        const char* what;
+        std::int16_t link;
+        double offence;  // infantry weigh 1, bowmen 5
+    };
+    const Case cases[] = {
+        {"its own slot, the second of the siege", 1, 7 + 3 + 5 * 2},
+        {"a siege it has no slot in", 0, 0},
+        {"past the end of the file", 2, 0},
+        {"no siege", kNone, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeatureHarness h;
+        PlayerRecord besieger = realm("Bors", "Borsland");
+        besieger.siege_index = c.link;
+        put_realm(h.visit, 1, besieger);
+        SiegeRecord other;
+        other.defender = 3;
+        other.participant[0] = 2;
+        other.siege_units[0] = {40, 0, 0, 0, 0};
+        SiegeRecord siege;
+        siege.defender = 3;
+        siege.participant[0] = 2;
+        siege.siege_units[0] = {100, 0, 0, 0, 0};
+        siege.participant[1] = 1;
+        siege.siege_units[1] = {7, 0, 2, 0, 0};
+        siege.reinforcements[1] = {3, 0, 0, 0, 0};
+        std::vector<std::uint8_t> file = siege_record_layout().encode(other);
+        const auto second = siege_record_layout().encode(siege);
+        file.insert(file.end(), second.begin(), second.end());
+        h.game_dir.write_bytes(kCombatFile, file);
+
+        ASSERT_TRUE(h.run(" ", [&] { score_list(h.visit, false); }));
+        const PlayerRecord stored = get_realm(h.visit, 1);
+        EXPECT_EQ(stored.offence_rating, c.offence);
+        EXPECT_EQ(stored.army_size, 0);  // none of them is at home
+    }
 }
 
 // The list writes back a realm's derived numbers and nothing else: every other byte of every record,

@@ -191,6 +191,40 @@ TEST(GameDir, RecordPartsReadAndWriteOnlyTheirBytes) {
     }
 }
 
+// A record reported changed is written only where its bytes came out different: one whose parts
+// are as they were leaves the file untouched (its time of change included), one changed byte is
+// written on its own.
+TEST(GameDir, RecordPartsWriteOnlyWhatChanged) {
+    constexpr std::size_t kSize = 10;
+    const std::vector<GameDir::RecordPart> parts = {{1, 4}, {6, 3}};
+    const std::string file = "abcdefghijklmnopqrst";
+    const struct {
+        const char* what;
+        std::size_t at;  // the byte changed in record 1, or kSize for none
+        bool touched;
+    } cases[] = {
+        {"nothing different", kSize, false},
+        {"one byte of the second part", 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        t.write("RECS.DAT", file);
+        const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+        std::filesystem::last_write_time(t.file("RECS.DAT"), long_ago);
+        GameDir dir(t.path());
+        dir.update_record_parts("RECS.DAT", kSize, parts, [&](std::int64_t n, std::vector<std::uint8_t>& bytes) {
+            if (n != 1) return false;
+            if (c.at < kSize) bytes[c.at] = '#';
+            return true;
+        });
+        std::string expected = file;
+        if (c.at < kSize) expected[kSize + c.at] = '#';
+        EXPECT_EQ(t.read("RECS.DAT"), expected);
+        EXPECT_EQ(std::filesystem::last_write_time(t.file("RECS.DAT")) != long_ago, c.touched);
+    }
+}
+
 TEST(GameDir, GuardLocksExcludeOtherProcesses) {
     TempDir t;
     GameDir dir(t.path());
