@@ -9,6 +9,10 @@ namespace {
 
 // The decimal text of a whole number held in a double, without exponent notation.
 std::string whole_text(double value) {
+    // A whole number a 64-bit integer holds reads the same as that integer, whose text is far
+    // cheaper to make; -0 keeps its sign, as the C library writes it.
+    if (std::fabs(value) < 9e18 && value == std::floor(value) && !(value == 0 && std::signbit(value)))
+        return std::to_string(static_cast<std::int64_t>(value));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", value);
     return buf;

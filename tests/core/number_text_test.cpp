@@ -26,6 +26,15 @@ TEST(NumberText, FixedPointKeepsCommasOutOfTheFraction) {
     EXPECT_EQ(real_commas(0.005, 2), "0.01");
     EXPECT_EQ(real_commas(1e12, 0), "1000,000,000,000");
     EXPECT_EQ(real_commas(-0.25, 2), "-0.25");
+    // Whole numbers read the same whether a 64-bit integer holds them or not, and a value
+    // that rounds to nothing from below keeps its sign, as the C library writes it.
+    const std::pair<double, const char*> whole[] = {
+        {-1234567.0, "-1,234,567"},
+        {-0.4, "-0"},
+        {1e18, "1000000000,000,000,000"},
+        {1e20, "100000000000,000,000,000"},
+    };
+    for (const auto& [value, text] : whole) EXPECT_EQ(real_commas(value, 0), text) << value;
 }
 
 TEST(NumberText, AbbreviationsCutTheirDigit) {
