@@ -494,11 +494,12 @@ bool parts_fit(std::size_t record_size, std::span<const GameDir::RecordPart> par
 }
 
 // One pass over the whole records of an open file, reading only `parts` of each. A read takes in
-// a little more than the part it is for, so that parts close together (a record's last and the
-// next one's first) come in one read: a few hundred reads for a file of realms, not one a field.
+// more than the part it is for, so that the parts of the next record or two come in the same read:
+// a system call costs as much as copying several pages, so for a file of realms a hundred or so
+// reads of 16 KiB cost less than one small read a part.
 void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
                      std::span<const GameDir::RecordPart> parts, bool writing, const GameDir::IndexedChange& change) {
-    constexpr std::size_t kReadAhead = 4096;
+    constexpr std::size_t kReadAhead = 16384;
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw FatalFileError(path, "read", errno);
     const auto file_size = static_cast<std::uint64_t>(st.st_size);
