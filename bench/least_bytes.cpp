@@ -113,12 +113,71 @@ std::size_t shortest_change(const State& from, const Colours& to, const Colours&
     return shortest;
 }
 
+// Where the cursor is, as far as any terminal of 80 columns and 24 or more rows agrees: not known
+// before anything has placed it, below row 24 (a 24-row screen would have scrolled), or after a
+// sequence terminals take differently.
+struct Cursor {
+    bool known = false;
+    int row = 0, column = 0;
+    bool wrap_pending = false;  // the 80th column written: the next character goes to the next line
+
+    static constexpr int kColumns = 80;
+    static constexpr int kSureRows = 24;
+
+    void place(int to_row, int to_column) {
+        row = std::clamp(to_row, 1, 999);
+        column = std::clamp(to_column, 1, kColumns);
+        wrap_pending = false;
+        known = row <= kSureRows;
+    }
+    void down() {
+        if (known) place(row + 1, column);
+    }
+    void character() {
+        if (!known) return;
+        if (wrap_pending) place(row + 1, 1);
+        if (!known) return;
+        if (column == kColumns) wrap_pending = true;
+        else ++column;
+    }
+    // Follows a cursor sequence; false when the sequence does not move it as written (a move to
+    // where it already is, which a screen could leave out).
+    bool moves(std::string_view parameters, char final_byte) {
+        int first = 0, second = 0, which = 0;
+        for (char c : parameters) {
+            if (c == ';') ++which;
+            else if (c >= '0' && c <= '9') (which == 0 ? first : second) = std::min((which == 0 ? first : second) * 10 + (c - '0'), 999);
+        }
+        const int count = std::max(first, 1);
+        switch (final_byte) {
+            case 'H':
+            case 'f': {
+                const int to_row = std::max(first, 1), to_column = std::max(second, 1);
+                const bool there = known && !wrap_pending && row == to_row && column == to_column;
+                place(to_row, to_column);
+                return !there;
+            }
+            case 'A': if (known) place(row - count, column); return true;
+            case 'B': if (known) place(row + count, column); return true;
+            case 'C': if (known) place(row, column + count); return true;
+            case 'D': if (known) place(row, column - count); return true;
+            case 'J':
+                // The PC's driver homes the cursor on a whole-screen clear; others leave it.
+                if (first == 2 && !(known && row == 1 && column == 1)) known = false;
+                return true;
+            case 'K':
+            case 'm': return true;
+            default: known = false; return true;
+        }
+    }
+};
+
 // The sequences that paint cells in the current background: clears, inserts and deletes.
 bool paints_background(char final_byte) { return std::string_view("@JKLMPX").find(final_byte) != std::string_view::npos; }
 
 // Goes through `text` as a terminal would, from the colours `actual` (what the terminal has been
 // told) and `shown` (what the minimum has had to send so far), and returns the least bytes it needs.
-std::size_t walk(std::string_view text, State& actual, State& shown, const Colours& after_reset) {
+std::size_t walk(std::string_view text, State& actual, State& shown, Cursor& cursor, const Colours& after_reset) {
     std::size_t least = 0;
     // A colour change costs only once something is drawn in it: changes in a row, or ones undone
     // before anything shows, are one change or none.
@@ -145,12 +204,23 @@ std::size_t walk(std::string_view text, State& actual, State& shown, const Colou
                 }
             } else {
                 if (paints_background(text[end])) show();
-                least += length;
+                if (cursor.moves(text.substr(i + 2, end - i - 2), text[end])) least += length;
             }
             i = end;
             continue;
         }
-        if (byte >= 0x20 && byte != 0x7f) show();
+        if (byte >= 0x20 && byte != 0x7f) {
+            show();
+            cursor.character();
+        } else if (byte == '\r') {
+            if (cursor.known) cursor.place(cursor.row, 1);
+        } else if (byte == '\n') {
+            cursor.down();
+        } else if (byte == '\b') {
+            if (cursor.known) cursor.place(cursor.row, cursor.column - 1);
+        } else if (byte == kEscape || byte == '\t') {
+            cursor.known = false;
+        }
         ++least;
     }
     return least;
@@ -161,9 +231,10 @@ std::size_t walk(std::string_view text, State& actual, State& shown, const Colou
 std::size_t least_bytes(std::string_view before, std::string_view screen, AfterReset reset) {
     const Colours after_reset = reset_colours(reset);
     State actual, shown;
-    walk(before, actual, shown, after_reset);
+    Cursor cursor;
+    walk(before, actual, shown, cursor, after_reset);
     shown = actual;  // the terminal has been sent every change, shown or not
-    return walk(screen, actual, shown, after_reset);
+    return walk(screen, actual, shown, cursor, after_reset);
 }
 
 }  // namespace vorth::bench

@@ -12,9 +12,10 @@ namespace vorth::bench {
 enum class AfterReset { OwnColours, GreyOnBlack };
 
 // The bytes `screen` needs at the least on a terminal that has already been sent `before`: every
-// character and control byte as sent, every escape sequence other than a colour change as sent,
-// and for each colour change that shows (on a character or a clear) the shortest sequence that
-// makes it from the colours the terminal has then.
+// character and control byte as sent, every escape sequence other than a colour change as sent
+// except a cursor move to where the cursor surely is already, and for each colour change that shows
+// (on a character or a clear) the shortest sequence that makes it from the colours the terminal
+// has then.
 std::size_t least_bytes(std::string_view before, std::string_view screen, AfterReset reset = AfterReset::OwnColours);
 
 }  // namespace vorth::bench

@@ -22,6 +22,27 @@ TEST(LeastBytes, CursorMovesAndClearsCountAsSent) {
     EXPECT_EQ(least("", text), text.size());
 }
 
+// A move to where the text already left the cursor is not needed; one that ends a pending wrap, or
+// from a place terminals disagree on (not yet placed, below row 24, after a clear), is.
+TEST(LeastBytes, AMoveToWhereTheCursorIsCostsNothing) {
+    const struct {
+        const char* what;
+        std::string before, screen;
+        std::size_t least;
+    } cases[] = {
+        {"after characters", "\x1b[5;10H", "ab\x1b[5;12Hc", 3},
+        {"after a line end", "\x1b[3;1H", "ab\r\n\x1b[4;1Hc", 5},
+        {"after a backspace", "\x1b[3;3H", "\b\x1b[3;2Hc", 2},
+        {"home after a clear from home", "\x1b[H", "\x1b[2J\x1b[Hx", 5},
+        {"the 80th column, where the next character would wrap", "\x1b[5;79H", "ab\x1b[5;80Hc", 10},
+        {"not yet placed", "", "\x1b[1;1Hx", 7},
+        {"below row 24", "\x1b[24;1H", "\r\n\x1b[25;1Hx", 10},
+        {"after a clear away from home", "\x1b[5;5H", "\x1b[2J\x1b[5;5Hx", 11},
+        {"a move elsewhere", "\x1b[5;5H", "\x1b[5;6Hx", 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(least(c.before, c.screen), c.least) << c.what;
+}
+
 TEST(LeastBytes, BoldTurningOnAloneCostsOnlyItsCode) {
     // ESC[1m: the red stays.
     EXPECT_EQ(least("\x1b[0;31m", "a\x1b[1;31mb"), 1 + 4 + 1u);

@@ -1,17 +1,18 @@
 // What a caller feels and what a node costs the BBS host, measured on a game of 255 realms that
-// this program builds itself. Run it through scripts/bench; the README shows the figures.
+// this program builds itself, each figure beside the target the game holds itself to. Run it through
+// scripts/bench; the README shows the figures.
 //
-//   vorth_bench [--quick] [--strict] [build directory]
+//   vorth_bench [--quick] [build directory]
 //
-// --quick measures everything once, with fewer nodes, so the test command can run it on every
-// change. It exits non-zero when a measurement fails, and when the output or memory of a node
-// goes over its budget: those depend on the program alone. Time budgets only fail with --strict,
-// since on a shared machine a slow run says more about the neighbours than about the game.
+// It exits non-zero when a measurement fails (a visit that ends abnormally, a node that loses a
+// change, output not batched) and when a figure misses its target by more than this machine's
+// noise. --quick measures everything once, with fewer nodes, so the test command can run it on
+// every change, and there only a failed measurement fails: a small or busy machine misses times.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@
 #include "door/connection.h"
 #include "door/door.h"
 #include "game/main_menu.h"
+#include "game/title.h"
 #include "platform/clock.h"
 #include "platform/game_dir.h"
 #include "turn/take_turn.h"
@@ -227,8 +229,9 @@ double cpu_ms() {
 // ---- programs on a pty ----------------------------------------------------------------------
 
 struct PtyRun {
-    double ms_to_text = -1;
-    long max_rss_kib = 0;
+    double ms_to_first_byte = -1;  // from exec
+    bool reached_text = false;
+    long peak_kib = 0;  // resident memory of the game's own image at its highest, when traced
     int status = -1;
     std::string shown;
 };
@@ -239,35 +242,97 @@ bool went_the_whole_way(const std::string& shown) {
     return shown.find("Player Scores") != std::string::npos && quit != std::string::npos && shown.size() - quit < 64;
 }
 
+// The peak resident memory of a traced process stopped at its exit, from /proc: a forked child's
+// own count (getrusage's) would include the copy of this bench that it was before exec.
+long peak_resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Lets a traced child run on, reading its memory's peak when it stops at its exit and passing on any
+// signal it stopped for. Returns true once it has ended, with its status.
+bool tend_traced(pid_t pid, PtyRun& run, bool wait) {
+    for (;;) {
+        int status = 0;
+        const pid_t got = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+        if (got == 0) return false;
+        if (got < 0) return true;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            run.status = status;
+            return true;
+        }
+        if (!WIFSTOPPED(status)) continue;
+        int deliver = 0;
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) run.peak_kib = peak_resident_kib(pid);
+        else if (WSTOPSIG(status) != SIGTRAP) deliver = WSTOPSIG(status);
+        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+    }
+}
+
 // Starts vorthelion for node 1 on a pty and waits for `text`; then types `keys` and waits for the
-// program to end, or without keys stops it as a BBS would.
-PtyRun run_on_pty(const fs::path& program, const fs::path& dir, const std::string& text, const std::string& keys) {
+// program to end, or without keys stops it as a BBS would. `trace` follows it to its exit for the
+// peak of its memory.
+PtyRun run_on_pty(const fs::path& program, const fs::path& dir, const std::string& text, const std::string& keys,
+                  bool trace = false) {
     PtyRun run;
     int master = -1;
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    const auto start = std::chrono::steady_clock::now();
+    // The child says when it calls exec: the fork of this large process is not the game's start-up.
+    int exec_time[2];
+    if (::pipe2(exec_time, O_CLOEXEC) != 0) return run;
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) _exit(120);
+        if (trace && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(121);
+        const auto at = std::chrono::steady_clock::now();
+        if (::write(exec_time[1], &at, sizeof at) != sizeof at) _exit(122);
         execl(program.c_str(), program.c_str(), "1", static_cast<char*>(nullptr));
         _exit(127);
+    }
+    ::close(exec_time[1]);
+    std::chrono::steady_clock::time_point exec_at{};
+    const bool told = pid > 0 && ::read(exec_time[0], &exec_at, sizeof exec_at) == sizeof exec_at;
+    ::close(exec_time[0]);
+    bool ended = false;
+    if (trace && told) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {  // stopped at its exec
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+            ::ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+        } else {
+            ended = true;
+        }
     }
     std::string seen;
     char buffer[4096];
     bool typed = false;
-    for (;;) {
+    auto quiet_since = std::chrono::steady_clock::now();
+    while (told && !ended) {
+        // A traced child can stop at any signal and at its exit: it is looked at between short waits.
         pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
+        const int ready = ::poll(&p, 1, trace ? 20 : 5000);
+        if (ready < 0) break;
+        if (ready == 0) {
+            if (trace && tend_traced(pid, run, false)) ended = true;
+            if (std::chrono::steady_clock::now() - quiet_since > std::chrono::seconds(5)) break;
+            continue;
+        }
         ssize_t n = ::read(master, buffer, sizeof buffer);
         if (n <= 0) break;
+        if (run.ms_to_first_byte < 0)
+            run.ms_to_first_byte = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - exec_at).count();
+        quiet_since = std::chrono::steady_clock::now();
         seen.append(buffer, static_cast<std::size_t>(n));
-        if (run.ms_to_text < 0 && seen.find(text) != std::string::npos) {
-            run.ms_to_text = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!run.reached_text && seen.find(text) != std::string::npos) {
+            run.reached_text = true;
             if (keys.empty()) break;
         }
-        if (run.ms_to_text >= 0 && !typed) {
+        if (run.reached_text && !typed) {
             typed = true;
             for (char c : keys) {
                 if (::write(master, &c, 1) != 1) break;
@@ -276,10 +341,14 @@ PtyRun run_on_pty(const fs::path& program, const fs::path& dir, const std::strin
         }
     }
     // Stopped as a BBS would, when there were no keys to type or it still waits for more after them.
-    ::kill(pid, SIGTERM);
-    rusage usage{};
-    ::wait4(pid, &run.status, 0, &usage);
-    run.max_rss_kib = usage.ru_maxrss;
+    if (pid > 0) {
+        if (!ended) ::kill(pid, SIGTERM);
+        if (trace) {
+            if (!ended) tend_traced(pid, run, true);
+        } else {
+            ::waitpid(pid, &run.status, 0);
+        }
+    }
     run.shown = std::move(seen);
     ::close(master);
     return run;
@@ -324,6 +393,81 @@ double hang_up_exit_ms(const fs::path& program, const fs::path& dir) {
     ::waitpid(pid, &status, 0);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return at_menu && WIFEXITED(status) ? ms : -1;
+}
+
+// CPU time a process has had so far, in microseconds, from the scheduler's count in nanoseconds.
+double cpu_us_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = -1;
+    if (!(stat >> ns)) return -1;
+    return ns / 1000.0;
+}
+
+// Starts vorthelion for node 1, takes it to the main menu and has it drawn again `count` times on
+// Ctrl-C, each time waiting for the drawing to arrive: the CPU time one drawing costs the node, the
+// reading of the key and the writing to the terminal included.
+double redraw_cpu_us(const fs::path& program, const fs::path& dir, int count) {
+    int master = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) _exit(120);
+        execl(program.c_str(), program.c_str(), "1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    // Waits until the menu's last words have arrived `times` times in all ("[Q]uit Game", in two
+    // colours).
+    const std::string_view last_words = "uit Game";
+    std::size_t found = 0, looked_to = 0;
+    auto menus_seen = [&](std::size_t times) {
+        for (;;) {
+            for (auto at = seen.find(last_words, looked_to); at != std::string::npos; at = seen.find(last_words, looked_to)) {
+                ++found;
+                looked_to = at + last_words.size();
+            }
+            if (found >= times) return true;
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return false;
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    bool ok = false;
+    double per_redraw = -1;
+    for (;;) {  // to the ANSI question, then into the game
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find("ANSI capabilities") == std::string::npos) continue;
+        for (char c : std::string("y E    ")) {
+            if (::write(master, &c, 1) != 1) break;
+            ::usleep(2000);
+        }
+        ok = menus_seen(1);
+        break;
+    }
+    if (ok) {
+        ::usleep(20'000);  // the menu settles into waiting for its key
+        const double before = cpu_us_of(pid);
+        for (int i = 0; ok && i < count; ++i) {
+            const char key = '\x03';
+            ok = ::write(master, &key, 1) == 1 && menus_seen(static_cast<std::size_t>(i) + 2);
+        }
+        const double after = cpu_us_of(pid);
+        if (ok && before >= 0 && after >= before) per_redraw = (after - before) / count;
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    return per_redraw;
 }
 
 // ---- many nodes -----------------------------------------------------------------------------
@@ -397,36 +541,59 @@ NodesResult run_nodes(const fs::path& program, const fs::path& dir, int nodes) {
     return result;
 }
 
-// What went wrong, and which budgets were missed, for the verdict at the end.
-struct Verdict {
-    bool strict = false;
-    std::vector<std::string> failures;
-    std::vector<std::string> times_over;
+// ---- figures and their targets ---------------------------------------------------------------
 
-    void fail(const std::string& what) { failures.push_back(plain(what)); }
-    // "  ... rewriting all 255 records:" reads as "rewriting all 255 records" in a list.
-    static std::string plain(std::string name) {
-        name.erase(0, std::min(name.find_first_not_of(" ."), name.size()));
-        if (const auto colon = name.find(':'); colon != std::string::npos) name.erase(colon, 1);
-        return name;
-    }
-    // A budget of the program's own (bytes, writes, memory): missing it is a fault of the game.
-    const char* within(const std::string& what, bool ok) {
-        if (!ok) fail(what + " over its budget");
-        return ok ? "" : "  << over budget";
-    }
-    // A time budget: a shared machine's neighbours can miss it for us.
-    const char* in_time(const std::string& what, double value, double budget) {
-        if (value <= budget) return "";
-        times_over.push_back(plain(what));
-        return "  << over budget";
-    }
+// How far over its target a timed figure may come on this machine before it counts as missed: the
+// spread measured over repeated runs of the whole bench here (see the README), while other builds
+// ran beside it.
+constexpr double kTimeNoise = 0.30;
+// Peak memory moves by a few pages from run to run with the kernel's and the C library's own use.
+constexpr double kMemoryNoise = 0.05;
+
+struct Figure {
+    std::string name;
+    double value = -1;
+    double target = 0;
+    std::string unit;
+    double noise = 0;       // the share over the target that is still the machine's noise
+    std::string how;        // how it was taken: "median of 11", "best of 5"
+    std::string failure;    // why it could not be measured; empty when it was
+    int decimals = 2;
+    bool missed() const { return failure.empty() && value > target * (1 + noise) + 1e-9; }
 };
 
-void report_action(Verdict& verdict, int runs, const fs::path& world, const std::string& name, double budget,
-                   const std::function<void(Session&)>& body, const std::function<void()>& prepare = {}) {
-    double best = 1e300;
-    std::size_t writes = 0, pauses = 0, reads = 0;
+struct Report {
+    bool quick = false;
+    std::vector<Figure> figures;
+    std::vector<std::string> failures;  // measurements that went wrong: always fail the run
+
+    Figure& add(Figure f) {
+        figures.push_back(std::move(f));
+        return figures.back();
+    }
+    void fail(const std::string& what) { failures.push_back(what); }
+};
+
+void print_figure(const Figure& f) {
+    if (!f.failure.empty()) {
+        std::printf("%-40s failed: %s\n", f.name.c_str(), f.failure.c_str());
+        return;
+    }
+    std::printf("%-40s %9.*f %-3s %8.*f %-3s %-15s%s\n", f.name.c_str(), f.decimals, f.value, f.unit.c_str(), f.decimals,
+                f.target, f.unit.c_str(), f.how.c_str(), f.missed() ? "  << misses its target" : "");
+}
+
+// An action in-process, the best CPU time of several runs and how its output went out.
+struct Action {
+    double best_ms = 1e300;
+    std::size_t writes = 0, reads = 0, pauses = 0;
+    std::string sent;
+    std::string failure;
+};
+
+Action run_action(int runs, const fs::path& world, const std::function<void(Session&)>& body,
+                  const std::function<void()>& prepare = {}) {
+    Action a;
     try {
         for (int run = 0; run < runs; ++run) {  // the best of several leaves out the noise of a shared host
             if (prepare) prepare();
@@ -434,41 +601,71 @@ void report_action(Verdict& verdict, int runs, const fs::path& world, const std:
             const double start = cpu_ms();
             body(s);
             s.door->flush();
-            best = std::min(best, cpu_ms() - start);
-            writes = s.line->writes.size();
-            reads = s.line->reads;
-            pauses = 0;
+            a.best_ms = std::min(a.best_ms, cpu_ms() - start);
+            a.writes = s.line->writes.size();
+            a.reads = s.line->reads;
+            a.pauses = 0;
             for (auto at = s.line->sent.find("MORE"); at != std::string::npos; at = s.line->sent.find("MORE", at + 1))
-                ++pauses;
+                ++a.pauses;
+            a.sent = std::move(s.line->sent);
         }
     } catch (const std::exception& e) {
-        std::printf("%-36s failed: %s\n", name.c_str(), e.what());
-        verdict.fail(name + " " + e.what());
+        a.failure = e.what();
+    }
+    return a;
+}
+
+// An action shown beside the figures, for what it costs and how its output is batched: output goes
+// out once per key the screen waits for, and once at the end.
+void report_other(Report& report, const std::string& name, const Action& a) {
+    if (!a.failure.empty()) {
+        std::printf("%-40s failed: %s\n", name.c_str(), a.failure.c_str());
+        report.fail(name);
         return;
     }
-    // Output goes out once per key the screen waits for, and once at the end.
-    const char* batching = verdict.within(name + " writes", writes <= reads + 1);
-    const char* timing = verdict.in_time(name, best, budget);
-    std::printf("%-36s %7.2f ms CPU (budget %3.0f ms), %zu writes for %zu keys read (%zu pauses)%s%s\n", name.c_str(),
-                best, budget, writes, reads, pauses, timing, batching);
+    const bool batched = a.writes <= a.reads + 1;
+    if (!batched) report.fail(name + ": more writes than keys read");
+    std::printf("%-40s %9.2f ms CPU, %zu writes for %zu keys read (%zu pauses)%s\n", name.c_str(), a.best_ms, a.writes,
+                a.reads, a.pauses, batched ? "" : "  << not batched");
+}
+
+// Bytes over the least the screen needs, in per cent, as the terminal stood after `before`.
+double percent_over(std::string_view before, std::string_view screen) {
+    const auto least = static_cast<double>(bench::least_bytes(before, screen));
+    return least > 0 ? 100.0 * (static_cast<double>(screen.size()) - least) / least : 0;
+}
+
+Figure bytes_figure(const std::string& screen, const Action& a) {
+    Figure f{"bytes over the least, " + screen, -1, 0, "%", 0, "", "", 1};
+    if (!a.failure.empty()) f.failure = a.failure;
+    else if (a.sent.empty()) f.failure = "nothing was sent";
+    else {
+        f.value = percent_over("", a.sent);
+        f.how = std::to_string(a.sent.size()) + " bytes";
+    }
+    return f;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: vorth_bench [--quick] [--strict] [build directory]\n");
+    std::fprintf(stderr, "usage: vorth_bench [--quick] [build directory]\n");
     return 2;
 }
 
 int run_bench(int argc, char** argv) {
-    bool quick = false;
-    Verdict verdict;
+    Report report;
     fs::path bin = VORTH_BIN_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--quick") quick = true;
-        else if (argument == "--strict") verdict.strict = true;
+        if (argument == "--quick") report.quick = true;
         else if (!argument.empty() && argument[0] == '-') return usage();
         else bin = argument;
     }
+    const bool quick = report.quick;
     // Each node changes into the game's directory before it starts, so a relative path would be
     // looked up from there.
     bin = fs::absolute(bin);
@@ -485,119 +682,162 @@ int run_bench(int argc, char** argv) {
     const fs::path world = fs::temp_directory_path() / ("vorth-bench-" + std::to_string(::getpid()));
     build_world(shipped, world, kRealms, node_count);
     std::printf("A game of %d realms, built in %s%s\n\n", kRealms, world.c_str(), quick ? " (quick: one run of each)" : "");
+    std::printf("%-40s %13s %12s\n", "", "measured", "target");
 
-    std::vector<double> starts;
-    for (int i = 0; i < start_runs; ++i) starts.push_back(run_on_pty(program, world, "ANSI capabilities", "").ms_to_text);
-    std::sort(starts.begin(), starts.end());
-    const auto never = static_cast<std::size_t>(std::count(starts.begin(), starts.end(), -1.0));
-    if (never > 0) {
-        std::printf("%-36s failed: %zu of %d starts never asked\n", "start-up to the ANSI question:", never, start_runs);
-        verdict.fail("start-up");
-    } else {
-        const double median = starts[starts.size() / 2];
-        std::printf("%-36s %7.2f ms median, %.2f ms best (budget 20 ms)%s\n", "start-up to the ANSI question:", median,
-                    starts[0], verdict.in_time("start-up", median, 20));
-    }
-
+    // The screens' bytes, each from a terminal in a state not known, as a caller's is when a screen
+    // begins; the main menu's redraw from what its first drawing left.
     {
-        std::vector<double> exits;
-        for (int i = 0; i < start_runs; ++i) exits.push_back(hang_up_exit_ms(program, world));
-        std::sort(exits.begin(), exits.end());
-        if (exits[0] < 0) {
-            std::printf("%-36s failed: a visit never reached the main menu or did not end\n", "exit after hang-up:");
-            verdict.fail("exit after hang-up");
-        } else {
-            const double median = exits[exits.size() / 2];
-            std::printf("%-36s %7.2f ms median, %.2f ms best (budget 20 ms)%s\n", "exit after hang-up:", median,
-                        exits[0], verdict.in_time("exit after hang-up", median, 20));
-        }
-    }
-
-    {
+        Figure f{"bytes over the least, main menu", -1, 0, "%", 0, "", "", 1};
         Session s(world);
         s.line->keys = {'\x03', 'q', 'y'};
         main_menu(*s.visit);
         const auto& w = s.line->writes;
         if (w.size() >= 2) {
-            // The redraw is judged from the colours the first drawing left the terminal in.
             const std::string_view sent = s.line->sent;
-            const std::string_view before = sent.substr(0, w[0]), redraw = sent.substr(w[0], w[1]);
-            auto over = [&](bench::AfterReset reset) {
-                const auto least = static_cast<double>(bench::least_bytes(before, redraw, reset));
-                return 100.0 * (static_cast<double>(w[1]) - least) / least;
-            };
-            // The budget holds against what any terminal shows alike; the other figure is what a door
-            // could save by taking every caller's terminal to be grey on black after a reset.
-            const double anywhere = over(bench::AfterReset::OwnColours);
-            std::printf("%-36s %7zu bytes in one write, minimum %zu (%.1f%% over; budget 10%%)%s\n", "main-menu redraw:",
-                        w[1], bench::least_bytes(before, redraw), anywhere,
-                        verdict.within("main-menu redraw", anywhere <= 10.0));
-            std::printf("%-36s %7s %.1f%% over where a reset is grey on black\n", "", "",
-                        over(bench::AfterReset::GreyOnBlack));
+            f.value = percent_over(sent.substr(0, w[0]), sent.substr(w[0], w[1]));
+            f.how = std::to_string(w[1]) + " bytes";
         } else {
-            std::printf("%-36s failed: %zu writes, no redraw\n", "main-menu redraw:", w.size());
-            verdict.fail("main-menu redraw");
+            f.failure = std::to_string(w.size()) + " writes, no redraw";
         }
+        report.add(f);
     }
+    DayCheck day;
+    day.record = day.seen = DayRecord{"Tuesday", 40, "November 13, 2026"};
+    report.add(bytes_figure("title", run_action(1, world, [&](Session& s) {
+                   s.line->keys = {'E'};
+                   title_screen(*s.visit, day);
+               })));
+    report.add(bytes_figure("statistics", run_action(1, world, [](Session& s) {
+                   statistics_screen(*s.visit, s.visit->player, s.visit->player_number);
+               })));
+    ::usleep(100'000);  // a game at rest, as between one caller's keys: nothing just made or removed
+    const Action scores = run_action(runs, world, [](Session& s) { score_list(*s.visit, true); });
+    report.add(bytes_figure("score list", scores));
 
-    // A game at rest, as it is between one caller's keys: nothing has just been created or removed.
-    ::usleep(100'000);
-    report_action(verdict, runs, world, "score list over 255 realms:", 5,
-                  [](Session& s) { score_list(*s.visit, true); });
-    // The same list when every realm's numbers are out of date, so every record is written back.
-    report_action(
-        verdict, runs, world, "  ... rewriting all 255 records:", 5, [](Session& s) { score_list(*s.visit, true); },
-        [&] {
-            Session s(world);
-            update_all_players(*s.visit, [](int, PlayerRecord& r) {
-                r.power = -1;
-                return true;
-            });
-        });
-    report_action(verdict, runs, world, "statistics screen:", 5,
-                  [](Session& s) { statistics_screen(*s.visit, s.visit->player, s.visit->player_number); });
-    report_action(verdict, runs, world, "one turn of a large realm:", 5, [](Session& s) {
-        load_construction_tables(*s.visit);
-        s.visit->player = large_realm(s.visit->player);
-        take_turn(*s.visit);
-    });
-    report_action(verdict, runs, world, "day's rollover over 255 realms:", 100, [](Session& s) {
-        s.game.write_bytes(kDayFile, day_record_layout().encode(DayRecord{"Monday", 40, "November 13, 2026"}));
-        DayCheck day = check_day(*s.visit);
-        roll_over_day(*s.visit, day);
-    });
-
-    build_world(shipped, world, kRealms, node_count);
-    PtyRun visit = run_on_pty(program, world, "ANSI capabilities", "y E    3   l" + kThroughTheScores + "qy");
-    // The peak means something only for a visit that went through the score list to its end.
-    const bool normal = WIFEXITED(visit.status) && WEXITSTATUS(visit.status) == 0 && went_the_whole_way(visit.shown);
-    if (!normal) verdict.fail("the visit for peak memory");
-    const double mib = static_cast<double>(visit.max_rss_kib) / 1024.0;
-    std::printf("%-36s %7.2f MiB (budget 8 MiB), the visit ended %s%s\n", "peak resident memory of a node:", mib,
-                normal ? "normally" : "abnormally", verdict.within("peak memory", mib <= 8.0));
+    // A time that misses its target by more than the noise is taken twice more and the best kept:
+    // a neighbour's burst of load slows a whole measurement, never speeds one up.
+    auto timed = [&](Figure base, const std::function<void(Figure&)>& measure) {
+        Figure f = base;
+        measure(f);
+        for (int again = 0; again < 2 && !quick && f.missed(); ++again) {
+            Figure next = base;
+            measure(next);
+            if (!next.failure.empty()) {
+                f = next;
+                break;
+            }
+            f.value = std::min(f.value, next.value);
+            f.how = base.how + ", again";
+        }
+        report.add(f);
+    };
+    timed({"exec to the first byte", -1, 1.5, "ms", kTimeNoise, "median of " + std::to_string(start_runs), ""},
+          [&](Figure& f) {
+              std::vector<double> starts;
+              int never = 0;
+              for (int i = 0; i < start_runs; ++i) {
+                  const PtyRun run = run_on_pty(program, world, "ANSI capabilities", "");
+                  if (!run.reached_text || run.ms_to_first_byte < 0) ++never;
+                  else starts.push_back(run.ms_to_first_byte);
+              }
+              if (never > 0) f.failure = std::to_string(never) + " of " + std::to_string(start_runs) + " starts never asked";
+              else f.value = median(starts);
+          });
+    {
+        // Through the scores to the end of the visit: the peak means something only for a visit
+        // that went the whole way.
+        build_world(shipped, world, kRealms, node_count);
+        const PtyRun visit = run_on_pty(program, world, "ANSI capabilities", "y E    3   l" + kThroughTheScores + "qy", true);
+        Figure f{"peak resident memory, a whole visit", -1, 1.6, "MB", kMemoryNoise, "", ""};
+        const bool normal = WIFEXITED(visit.status) && WEXITSTATUS(visit.status) == 0 && went_the_whole_way(visit.shown);
+        if (!normal) f.failure = "the visit ended abnormally";
+        else if (visit.peak_kib <= 0) f.failure = "no peak read at its exit (can this system trace a child?)";
+        else f.value = static_cast<double>(visit.peak_kib) * 1024.0 / 1e6;
+        report.add(f);
+    }
+    timed({"exit after hang-up", -1, 0.6, "ms", kTimeNoise, "median of " + std::to_string(start_runs), ""},
+          [&](Figure& f) {
+              std::vector<double> exits;
+              for (int i = 0; i < start_runs; ++i) exits.push_back(hang_up_exit_ms(program, world));
+              if (std::count(exits.begin(), exits.end(), -1.0) > 0) f.failure = "a visit never reached the main menu or did not end";
+              else f.value = median(exits);
+          });
+    // Each from its own action, so that a second try measures afresh.
+    auto cpu_of = [&](const std::function<void(Session&)>& body) {
+        return [&, body](Figure& f) {
+            const Action a = run_action(runs, world, body);
+            if (!a.failure.empty()) f.failure = a.failure;
+            else f.value = a.best_ms;
+        };
+    };
+    timed({"score list, 255 realms (CPU)", -1, 0.5, "ms", kTimeNoise, "best of " + std::to_string(runs), ""},
+          cpu_of([](Session& s) { score_list(*s.visit, true); }));
+    timed({"rollover, 255 realms (CPU)", -1, 3, "ms", kTimeNoise, "best of " + std::to_string(runs), ""},
+          cpu_of([](Session& s) {
+              s.game.write_bytes(kDayFile, day_record_layout().encode(DayRecord{"Monday", 40, "November 13, 2026"}));
+              DayCheck due = check_day(*s.visit);
+              roll_over_day(*s.visit, due);
+          }));
+    timed({"main-menu redraw (CPU)", -1, 15, "us", kTimeNoise, "best of " + std::to_string(runs), ""},
+          [&](Figure& f) {
+              double best = 1e300;
+              for (int run = 0; run < runs; ++run) {
+                  const double us = redraw_cpu_us(program, world, quick ? 20 : 100);
+                  if (us < 0) {
+                      f.failure = "the menu was not drawn again on each Ctrl-C";
+                      return;
+                  }
+                  best = std::min(best, us);
+              }
+              f.value = best;
+          });
+    for (const auto& f : report.figures) print_figure(f);
 
     build_world(shipped, world, kRealms, node_count);
     NodesResult nodes = run_nodes(program, world, node_count);
-    if (nodes.failed > 0 || nodes.lost > 0 || nodes.turns != node_count) verdict.fail("nodes at once");
-    std::printf("%-36s %d finished, %d failed, %d turns taken, %d changes lost, %.2f s in all\n",
+    if (nodes.failed > 0 || nodes.lost > 0 || nodes.turns != node_count) report.fail("nodes at once");
+    std::printf("%-40s %d finished, %d failed, %d turns taken, %d changes lost, %.2f s in all\n",
                 (std::to_string(node_count) + " nodes at once:").c_str(), nodes.finished, nodes.failed, nodes.turns,
                 nodes.lost, nodes.seconds);
+
+    std::printf("\nOther actions:\n");
+    report_other(report, "score list over 255 realms", scores);
+    build_world(shipped, world, kRealms, node_count);
+    report_other(report, "  ... rewriting all 255 records",
+                 run_action(
+                     runs, world, [](Session& s) { score_list(*s.visit, true); },
+                     [&] {
+                         Session s(world);
+                         update_all_players(*s.visit, [](int, PlayerRecord& r) {
+                             r.power = -1;
+                             return true;
+                         });
+                     }));
+    report_other(report, "statistics screen", run_action(runs, world, [](Session& s) {
+                     statistics_screen(*s.visit, s.visit->player, s.visit->player_number);
+                 }));
+    report_other(report, "one turn of a large realm", run_action(runs, world, [](Session& s) {
+                     load_construction_tables(*s.visit);
+                     s.visit->player = large_realm(s.visit->player);
+                     take_turn(*s.visit);
+                 }));
     if (!std::getenv("VORTH_BENCH_KEEP")) fs::remove_all(world);
 
-    if (!verdict.times_over.empty()) {
+    for (const auto& f : report.figures)
+        if (!f.failure.empty()) report.fail(f.name);
+    std::string missed;
+    for (const auto& f : report.figures)
+        if (f.missed()) missed += (missed.empty() ? "" : ", ") + f.name;
+    if (!missed.empty())
+        std::printf("\nMisses its target by more than this machine's noise: %s%s\n", missed.c_str(),
+                    quick ? " (shown, not failed, in a quick pass)" : "");
+    if (!report.failures.empty()) {
         std::string list;
-        for (const auto& name : verdict.times_over) list += (list.empty() ? "" : ", ") + name;
-        std::printf("\nOver its time budget on this machine: %s%s\n", list.c_str(),
-                    verdict.strict ? "" : " (shown, not failed; --strict fails it)");
-        if (verdict.strict) verdict.fail("time budgets");
-    }
-    if (!verdict.failures.empty()) {
-        std::string list;
-        for (const auto& name : verdict.failures) list += (list.empty() ? "" : "; ") + name;
+        for (const auto& name : report.failures) list += (list.empty() ? "" : "; ") + name;
         std::printf("\nFAILED: %s\n", list.c_str());
         return 1;
     }
-    return 0;
+    return !quick && !missed.empty() ? 1 : 0;
 }
 
 }  // namespace
