@@ -354,45 +354,87 @@ PtyRun run_on_pty(const fs::path& program, const fs::path& dir, const std::strin
     return run;
 }
 
-// Starts vorthelion for node 1, takes it to the main menu and hangs up there, as a caller's line
-// drops: the time from the hang-up to the end of the process, the realm's save included.
-double hang_up_exit_ms(const fs::path& program, const fs::path& dir) {
-    int master = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) _exit(120);
-        execl(program.c_str(), program.c_str(), "1", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string seen;
-    char buffer[4096];
-    bool typed = false;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
-        ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        seen.append(buffer, static_cast<std::size_t>(n));
-        if (!typed && seen.find("ANSI capabilities") != std::string::npos) {
-            typed = true;
-            for (char c : std::string("y E    ")) {
-                if (::write(master, &c, 1) != 1) break;
-                ::usleep(2000);
-            }
+// A node started for node 1 on a pty and taken to the main menu, as a caller would.
+class NodeAtMenu {
+public:
+    NodeAtMenu(const fs::path& program, const fs::path& dir) {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) _exit(120);
+            execl(program.c_str(), program.c_str(), "1", static_cast<char*>(nullptr));
+            _exit(127);
         }
-        if (typed && seen.find("uit Game") != std::string::npos) break;  // [Q]uit Game, in two colours
+        if (pid_ < 0 || !arrived("ANSI capabilities", 1)) return;
+        for (char c : std::string("y E    ")) {
+            if (::write(master_, &c, 1) != 1) return;
+            ::usleep(2000);  // one key at a time, as a caller types
+        }
+        at_menu_ = menus_drawn(1);
+        ::usleep(20'000);  // the menu settles into waiting for its key
     }
-    const bool at_menu = seen.find("uit Game") != std::string::npos;
-    ::usleep(20'000);  // the menu waits for its key
+    ~NodeAtMenu() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, &status_, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+    NodeAtMenu(const NodeAtMenu&) = delete;
+    NodeAtMenu& operator=(const NodeAtMenu&) = delete;
+
+    bool at_menu() const { return at_menu_; }
+    pid_t pid() const { return pid_; }
+    bool type(char key) { return ::write(master_, &key, 1) == 1; }
+    // Waits until the menu's last words ("[Q]uit Game", in two colours) have arrived `times` times.
+    bool menus_drawn(std::size_t times) { return arrived("uit Game", times); }
+    // The caller's line drops: the pty closes, and the node is waited for.
+    int hang_up() {
+        ::close(master_);
+        master_ = -1;
+        ::waitpid(pid_, &status_, 0);
+        ended_ = true;
+        return status_;
+    }
+
+private:
+    bool arrived(std::string_view text, std::size_t times) {
+        for (;;) {
+            for (auto at = seen_.find(text, looked_to_); at != std::string::npos; at = seen_.find(text, looked_to_)) {
+                ++found_;
+                looked_to_ = at + text.size();
+            }
+            if (found_ >= times) {
+                found_ = 0;  // each text is counted from where the last one was found
+                return true;
+            }
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return false;
+            char buffer[4096];
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            seen_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool at_menu_ = false, ended_ = false;
+    std::string seen_;
+    std::size_t found_ = 0, looked_to_ = 0;
+};
+
+// The time from a hang-up at the main menu to the end of the node, the realm's save included.
+double hang_up_exit_ms(const fs::path& program, const fs::path& dir) {
+    NodeAtMenu node(program, dir);
+    if (!node.at_menu()) return -1;
     const auto start = std::chrono::steady_clock::now();
-    ::close(master);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int status = node.hang_up();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return at_menu && WIFEXITED(status) ? ms : -1;
+    return WIFEXITED(status) ? ms : -1;
 }
 
 // CPU time a process has had so far, in microseconds, from the scheduler's count in nanoseconds.
@@ -403,71 +445,16 @@ double cpu_us_of(pid_t pid) {
     return ns / 1000.0;
 }
 
-// Starts vorthelion for node 1, takes it to the main menu and has it drawn again `count` times on
-// Ctrl-C, each time waiting for the drawing to arrive: the CPU time one drawing costs the node, the
-// reading of the key and the writing to the terminal included.
+// The main menu drawn again `count` times on Ctrl-C, each drawing waited for: the CPU time one
+// drawing costs the node, the reading of the key and the writing to the terminal included.
 double redraw_cpu_us(const fs::path& program, const fs::path& dir, int count) {
-    int master = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) _exit(120);
-        execl(program.c_str(), program.c_str(), "1", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string seen;
-    char buffer[4096];
-    // Waits until the menu's last words have arrived `times` times in all ("[Q]uit Game", in two
-    // colours).
-    const std::string_view last_words = "uit Game";
-    std::size_t found = 0, looked_to = 0;
-    auto menus_seen = [&](std::size_t times) {
-        for (;;) {
-            for (auto at = seen.find(last_words, looked_to); at != std::string::npos; at = seen.find(last_words, looked_to)) {
-                ++found;
-                looked_to = at + last_words.size();
-            }
-            if (found >= times) return true;
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0) return false;
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            seen.append(buffer, static_cast<std::size_t>(n));
-        }
-    };
-    bool ok = false;
-    double per_redraw = -1;
-    for (;;) {  // to the ANSI question, then into the game
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        seen.append(buffer, static_cast<std::size_t>(n));
-        if (seen.find("ANSI capabilities") == std::string::npos) continue;
-        for (char c : std::string("y E    ")) {
-            if (::write(master, &c, 1) != 1) break;
-            ::usleep(2000);
-        }
-        ok = menus_seen(1);
-        break;
-    }
-    if (ok) {
-        ::usleep(20'000);  // the menu settles into waiting for its key
-        const double before = cpu_us_of(pid);
-        for (int i = 0; ok && i < count; ++i) {
-            const char key = '\x03';
-            ok = ::write(master, &key, 1) == 1 && menus_seen(static_cast<std::size_t>(i) + 2);
-        }
-        const double after = cpu_us_of(pid);
-        if (ok && before >= 0 && after >= before) per_redraw = (after - before) / count;
-    }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(master);
-    return per_redraw;
+    NodeAtMenu node(program, dir);
+    if (!node.at_menu()) return -1;
+    const double before = cpu_us_of(node.pid());
+    for (int i = 0; i < count; ++i)
+        if (!node.type('\x03') || !node.menus_drawn(1)) return -1;
+    const double after = cpu_us_of(node.pid());
+    return before >= 0 && after >= before ? (after - before) / count : -1;
 }
 
 // ---- many nodes -----------------------------------------------------------------------------
@@ -684,6 +671,7 @@ int run_bench(int argc, char** argv) {
     std::printf("A game of %d realms, built in %s%s\n\n", kRealms, world.c_str(), quick ? " (quick: one run of each)" : "");
     std::printf("%-40s %13s %12s\n", "", "measured", "target");
 
+    double grey_on_black_over = -1;
     // The screens' bytes, each from a terminal in a state not known, as a caller's is when a screen
     // begins; the main menu's redraw from what its first drawing left.
     {
@@ -696,6 +684,10 @@ int run_bench(int argc, char** argv) {
             const std::string_view sent = s.line->sent;
             f.value = percent_over(sent.substr(0, w[0]), sent.substr(w[0], w[1]));
             f.how = std::to_string(w[1]) + " bytes";
+            // What a door could save by taking every caller's terminal to be grey on black after a
+            // reset, as the terminals BBS callers have long used are; shown after the figures.
+            const auto least = bench::least_bytes(sent.substr(0, w[0]), sent.substr(w[0], w[1]), bench::AfterReset::GreyOnBlack);
+            grey_on_black_over = 100.0 * (static_cast<double>(w[1]) - static_cast<double>(least)) / static_cast<double>(least);
         } else {
             f.failure = std::to_string(w.size()) + " writes, no redraw";
         }
@@ -800,7 +792,9 @@ int run_bench(int argc, char** argv) {
                 (std::to_string(node_count) + " nodes at once:").c_str(), nodes.finished, nodes.failed, nodes.turns,
                 nodes.lost, nodes.seconds);
 
-    std::printf("\nOther actions:\n");
+    std::printf("\nOther figures:\n");
+    if (grey_on_black_over >= 0)
+        std::printf("%-40s %9.1f %% over, where a reset is grey on black\n", "main-menu redraw", grey_on_black_over);
     report_other(report, "score list over 255 realms", scores);
     build_world(shipped, world, kRealms, node_count);
     report_other(report, "  ... rewriting all 255 records",
