@@ -566,7 +566,7 @@ void print_figure(const Figure& f) {
         std::printf("%-40s failed: %s\n", f.name.c_str(), f.failure.c_str());
         return;
     }
-    std::printf("%-40s %9.*f %-3s %8.*f %-3s %-15s%s\n", f.name.c_str(), f.decimals, f.value, f.unit.c_str(), f.decimals,
+    std::printf("%-40s %9.*f %-3s %8.*f %-3s %s%s\n", f.name.c_str(), f.decimals, f.value, f.unit.c_str(), f.decimals,
                 f.target, f.unit.c_str(), f.how.c_str(), f.missed() ? "  << misses its target" : "");
 }
 
@@ -628,7 +628,8 @@ Figure bytes_figure(const std::string& screen, const Action& a) {
     else if (a.sent.empty()) f.failure = "nothing was sent";
     else {
         f.value = percent_over("", a.sent);
-        f.how = std::to_string(a.sent.size()) + " bytes";
+        f.how = std::to_string(a.sent.size()) + " bytes, " + std::to_string(a.writes) + " writes for " +
+                std::to_string(a.reads) + " keys";
     }
     return f;
 }
@@ -705,6 +706,7 @@ int run_bench(int argc, char** argv) {
     ::usleep(100'000);  // a game at rest, as between one caller's keys: nothing just made or removed
     const Action scores = run_action(runs, world, [](Session& s) { score_list(*s.visit, true); });
     report.add(bytes_figure("score list", scores));
+    if (scores.failure.empty() && scores.writes > scores.reads + 1) report.fail("score list: more writes than keys read");
 
     // A time that misses its target by more than the noise is taken twice more and the best kept:
     // a neighbour's burst of load slows a whole measurement, never speeds one up.
@@ -795,7 +797,6 @@ int run_bench(int argc, char** argv) {
     std::printf("\nOther figures:\n");
     if (grey_on_black_over >= 0)
         std::printf("%-40s %9.1f %% over, where a reset is grey on black\n", "main-menu redraw", grey_on_black_over);
-    report_other(report, "score list over 255 realms", scores);
     build_world(shipped, world, kRealms, node_count);
     report_other(report, "  ... rewriting all 255 records",
                  run_action(
