@@ -445,6 +445,8 @@ double cpu_us_of(pid_t pid) {
     return ns / 1000.0;
 }
 
+constexpr double kNoCpuCount = -2;  // the system keeps no count of a process's CPU time in /proc
+
 // The main menu drawn again `count` times on Ctrl-C, each drawing waited for: the CPU time one
 // drawing costs the node, the reading of the key and the writing to the terminal included.
 double redraw_cpu_us(const fs::path& program, const fs::path& dir, int count) {
@@ -454,7 +456,7 @@ double redraw_cpu_us(const fs::path& program, const fs::path& dir, int count) {
     for (int i = 0; i < count; ++i)
         if (!node.type('\x03') || !node.menus_drawn(1)) return -1;
     const double after = cpu_us_of(node.pid());
-    return before >= 0 && after >= before ? (after - before) / count : -1;
+    return before >= 0 && after >= before ? (after - before) / count : kNoCpuCount;
 }
 
 // ---- many nodes -----------------------------------------------------------------------------
@@ -778,7 +780,8 @@ int run_bench(int argc, char** argv) {
               for (int run = 0; run < runs; ++run) {
                   const double us = redraw_cpu_us(program, world, quick ? 20 : 100);
                   if (us < 0) {
-                      f.failure = "the menu was not drawn again on each Ctrl-C";
+                      f.failure = us == kNoCpuCount ? "no CPU time of the node in /proc/<pid>/schedstat"
+                                                    : "the menu was not drawn again on each Ctrl-C";
                       return;
                   }
                   best = std::min(best, us);
