@@ -801,7 +801,7 @@ int run_bench(int argc, char** argv) {
     if (grey_on_black_over >= 0)
         std::printf("%-40s %9.1f %% over, where a reset is grey on black\n", "main-menu redraw", grey_on_black_over);
     build_world(shipped, world, kRealms, node_count);
-    report_other(report, "  ... rewriting all 255 records",
+    report_other(report, "score list rewriting all 255 records",
                  run_action(
                      runs, world, [](Session& s) { score_list(*s.visit, true); },
                      [&] {
