@@ -132,48 +132,325 @@ std::optional<std::string> RandomPolicy::next(std::string_view output) {
     return std::string(1, static_cast<char>('0' + random_() % 10));
 }
 
-std::string plan_keys(std::string_view strategy) {
-    if (strategy == "builder") return "7744";
-    if (strategy == "warmonger") return "55";
-    if (strategy == "mage") return "66";
-    return "";
+namespace {
+
+bool has(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+
+std::string trimmed(std::string_view line) {
+    std::size_t a = 0, b = line.size();
+    while (a < b && (line[a] == ' ' || line[a] == '\r' || line[a] == '\n')) ++a;
+    while (b > a && (line[b - 1] == ' ' || line[b - 1] == '\r' || line[b - 1] == '\n')) --b;
+    return std::string(line.substr(a, b - a));
+}
+
+// The line of a menu that offers `key` as "[k]", as the caller reads it.
+std::string menu_line(std::string_view text, char key) {
+    const std::string mark = std::string("[") + key + "]";
+    const std::size_t at = text.rfind(mark);
+    if (at == std::string_view::npos) return "";
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    return trimmed(text.substr(at + mark.size(), end - at - mark.size()));
+}
+
+long long share(long long n, int numerator, int denominator) {
+    return n <= 0 ? 0 : std::max(1LL, n * numerator / denominator);
+}
+
+}  // namespace
+
+Screen read_screen(std::string_view output) {
+    Screen s;
+    s.text = current_screen(output);
+    const std::string_view text = s.text;
+    if (const std::size_t head = text.find(" - "); head != std::string_view::npos && head < 200) {
+        std::size_t end = text.find("A game of gods", head);
+        const std::size_t line_end = text.find_first_of("\r\n", head);
+        if (end == std::string_view::npos || (line_end != std::string_view::npos && line_end < end)) end = line_end;
+        if (end != std::string_view::npos) s.title = trimmed(text.substr(head + 3, end - head - 3));
+    }
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t start = text.find_last_of("\r\n", end - 1);
+        const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+        std::string line = trimmed(text.substr(from, end - from));
+        if (!line.empty()) {
+            s.prompt = std::move(line);
+            break;
+        }
+        if (start == std::string_view::npos) break;
+        end = start;
+    }
+    return s;
+}
+
+std::optional<long long> number_after(std::string_view text, std::string_view label) {
+    const std::size_t at = text.rfind(label);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t i = at + label.size();
+    while (i < text.size() && text[i] == ' ') ++i;
+    const bool minus = i < text.size() && text[i] == '-';
+    if (minus) ++i;
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    long long n = 0;
+    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ','); ++i)
+        if (text[i] != ',' && n < 1'000'000'000'000LL) n = n * 10 + (text[i] - '0');
+    return minus ? -n : n;
+}
+
+void StrategyPolicy::start(std::string kind, std::string name) {
+    action_ = Action{std::move(kind), std::move(name), -1};
+}
+
+std::optional<Action> StrategyPolicy::take_action() {
+    std::optional<Action> a = std::move(action_);
+    action_.reset();
+    return a;
+}
+
+void StrategyPolicy::plan_errands() {
+    // Each errand is a path of keys, one per menu, from the main menu down; '?' takes one of the
+    // choices the menu offers. Errands are separated by '|'.
+    // A realm under protection may not cast, spy, trade or attack: it builds up instead.
+    if (strategy_ == "builder") queue_ = "4]|73|72C|73";
+    else if (protected_) queue_ = strategy_ == "warmonger" ? "531|73" : strategy_ == "mage" ? "4]|73" : "E2|E1|4]";
+    else if (strategy_ == "warmonger") queue_ = random_() % 4 == 0 ? "531|52|C?" : "531|51|51|C?";
+    else if (strategy_ == "mage") queue_ = "6A?|6A?|6A?|4]";
+    else if (strategy_ == "trader") queue_ = random_() % 3 == 0 ? "E2|D|E1" : "E2|E1|4]";
+    turns_since_errands_ = 0;
+}
+
+std::string StrategyPolicy::main_menu(const Screen& s) {
+    errand_.clear();
+    trade_step_ = 0;
+    market_deals_ = 0;
+    const long long turns = number_after(s.text, "You have ").value_or(0);
+    if (queue_.empty() && (turns_since_errands_ >= 3 || (turns == 0 && !quitting_))) {
+        if (turns == 0) quitting_ = true;  // one last round of errands before leaving
+        plan_errands();
+    }
+    if (!queue_.empty()) {
+        const std::size_t bar = queue_.find('|');
+        errand_ = queue_.substr(0, bar);
+        queue_ = bar == std::string::npos ? "" : queue_.substr(bar + 1);
+        const char key = errand_[0];
+        errand_.erase(0, 1);
+        return std::string(1, key);
+    }
+    if (turns > 0) {
+        ++turns_since_errands_;
+        return "1";
+    }
+    return "Q";
+}
+
+std::string StrategyPolicy::pick_realm(const Screen&) {
+    if (picks_++ >= 3 || realms_ < 2) return "Q\r";
+    last_pick_ = static_cast<int>(random_() % static_cast<unsigned>(realms_));
+    if (action_) action_->target = last_pick_;
+    return std::to_string(last_pick_ + 1) + "\r";
+}
+
+std::string StrategyPolicy::yes_no(const Screen& s) {
+    const std::string& p = s.prompt;
+    if (has(p, "give up on the siege") || has(p, "Suicide") || has(p, "rase")) return "N";
+    if (has(p, "Send this Trade Deal")) {
+        trade_step_ = 7;
+        start("trade", "deal sent");
+    }
+    if (has(p, "Do you wish to build")) {
+        // Only what the gold pays for.
+        const long long cost = number_after(s.text, "It will cost ").value_or(0);
+        const std::size_t have = s.text.rfind("You have ");
+        const long long held = have == std::string::npos ? 0 : number_after(s.text.substr(have), "You have ").value_or(0);
+        return cost <= held ? "Y" : "N";
+    }
+    return "Y";
+}
+
+std::string StrategyPolicy::amount(const Screen& s) {
+    const std::string& p = s.prompt;
+    const long long most = number_after(p, "MAX: ").value_or(0);
+    if (has(p, "will farm")) return std::to_string(std::min(most, number_after(s.text, "You need ").value_or(most) + 1)) + "\r";
+    if (has(p, "will mine")) {
+        const long long need = std::min(most, number_after(s.text, "You at least ").value_or(0));
+        return std::to_string(strategy_ == "mage" ? need : std::max(need, share(most, 2, 3))) + "\r";
+    }
+    if (has(p, "will preach")) return std::to_string(most) + "\r";
+    if (has(p, "Hire how many")) return std::to_string(share(most, strategy_ == "warmonger" ? 3 : 1, 4)) + "\r";
+    if (has(p, "Sell How Much")) {
+        start("sell", menu_line(s.text, static_cast<char>('0' + market_good_)));
+        return std::to_string(share(most, strategy_ == "trader" ? 3 : 1, 4)) + "\r";
+    }
+    if (has(p, "Buy How Much")) {
+        start("buy", menu_line(s.text, static_cast<char>('0' + market_good_)));
+        return std::to_string(share(most, 1, strategy_ == "trader" ? 5 : 8)) + "\r";
+    }
+    if (has(p, "Enter land to buy")) {
+        // Gold first; a builder with mana to spare buys with that too.
+        const std::size_t gold_line = s.text.rfind("land if using gold");
+        const long long by_gold = gold_line == std::string::npos ? 0
+                                  : number_after(s.text.substr(0, gold_line), "You can afford ").value_or(0);
+        const long long by_mana = number_after(s.text, "You can afford ").value_or(0);
+        long long n = strategy_ == "mage" ? share(by_mana, 1, 2)
+                    : strategy_ == "builder" ? std::max(share(by_gold, 2, 3), share(by_mana, 1, 2))
+                                             : share(by_gold, 1, 4);
+        if (const auto left = number_after(s.text, "You can buy up to ")) n = std::min(n, *left);
+        return std::to_string(n) + "\r";
+    }
+    if (has(p, "Invest how much money")) {
+        const long long to_full = number_after(s.text, "It will cost ").value_or(0);
+        const long long money = number_after(s.text, "Your money: ").value_or(0);
+        return std::to_string(std::max(0LL, std::min(to_full, money / 2))) + "\r";
+    }
+    if (has(p, "Invest how much mana")) {
+        const long long mana = number_after(s.text, "Your Mana: ").value_or(0);
+        return std::to_string(strategy_ == "mage" ? mana / 4 : 0) + "\r";
+    }
+    if (has(p, "Offer:")) {
+        trade_step_ = 2;
+        return std::to_string(share(offer_most_, 1, 4)) + "\r";
+    }
+    if (has(p, "Ask For:")) {
+        trade_step_ = 5;
+        return std::to_string(share(offer_most_, 1, 8)) + "\r";  // about what the market pays
+    }
+    if (most > 0) return std::to_string((most + 1) / 2) + "\r";
+    return "0\r";
+}
+
+std::string StrategyPolicy::market_list(const Screen& s, bool buying) {
+    if (market_deals_++ > 0) return "Q";
+    // The prices the list shows; the trader sells what fetches most and buys what is cheapest
+    // against its usual price, the others deal in food alone.
+    static const double kUsual[2][4] = {{0.25, 0.35, 0.65, 0.35}, {1.0, 1.5, 2.0, 1.5}};
+    int best = 1;
+    double best_ratio = buying ? 1e9 : -1;
+    for (int k = 1; k <= 4; ++k) {
+        const std::string line = menu_line(s.text, static_cast<char>('0' + k));
+        const std::size_t digit = line.find_first_of("0123456789");
+        if (digit == std::string::npos) continue;
+        const double price = std::atof(line.c_str() + digit);
+        const double ratio = price / kUsual[buying ? 1 : 0][k - 1];
+        if (buying ? ratio < best_ratio : ratio > best_ratio) best_ratio = ratio, best = k;
+    }
+    if (strategy_ != "trader") best = 1;
+    market_good_ = best;
+    return std::to_string(best);
+}
+
+std::string StrategyPolicy::menu(const Screen& s) {
+    const std::string keys = offered_keys(s.text);
+    if (has(s.text, "Market Buying Price")) return market_list(s, false);
+    if (has(s.text, "Market Selling Price")) return market_list(s, true);
+    if (s.title == "Trade Deals") {
+        // Both lists can stand on one screen: the one shown last is the one asking.
+        const std::size_t offer = s.text.rfind("Offer     Amount"), ask = s.text.rfind("Ask for   Amount");
+        if (offer != std::string::npos && (ask == std::string::npos || offer > ask)) {
+            if (trade_step_ == 0) {
+                // The good it holds most of, from the MAX each line shows.
+                int best = 1;
+                offer_most_ = 0;
+                for (int k = 1; k <= 4; ++k)
+                    if (const auto n = number_after(menu_line(s.text, static_cast<char>('0' + k)), "MAX: "); n && *n > offer_most_)
+                        offer_most_ = *n, best = k;
+                trade_step_ = 1;
+                if (offer_most_ < 8) return "Q";
+                return std::to_string(best);
+            }
+            if (trade_step_ == 2) {
+                trade_step_ = 3;
+                return "D";
+            }
+            return "Q";
+        }
+        if (ask != std::string::npos) {
+            if (trade_step_ == 3) return "5";
+            if (trade_step_ == 5) {
+                trade_step_ = 6;
+                return "D";
+            }
+            return "Q";
+        }
+    }
+    if (has(s.text, "Launch Attack")) {
+        // An attacker's own siege: it advances while it can.
+        if (strategy_ == "warmonger" || random_() % 2 == 0) {
+            start("siege", "launch attack / advance");
+            return "1";
+        }
+        return "Q";
+    }
+    if (!errand_.empty()) {
+        char key = errand_[0];
+        std::string choices = keys;
+        std::erase(choices, 'Q');
+        if (key == '?' && !choices.empty()) key = choices[random_() % choices.size()];
+        if (keys.find(key) != std::string::npos) {
+            errand_.erase(0, 1);
+            if (s.title == "Magic" || has(s.text, "Select a spell to Cast")) {
+                if (has(s.text, "Select a spell to Cast")) start("spell", menu_line(s.text, key));
+            } else if (s.title == "Covert Ops") {
+                start("covert", menu_line(s.text, key));
+            } else if (s.title == "Military Actions" && key == '1') {
+                start("attack", "standard attack");
+            } else if (s.title == "Military Actions" && key == '2') {
+                start("siege", "lay siege");
+            }
+            return std::string(1, key);
+        }
+    }
+    if (keys.find('Q') != std::string::npos) return "Q";
+    return "\r";
 }
 
 std::optional<std::string> StrategyPolicy::next(std::string_view output) {
     if (budget_-- <= 0) return std::nullopt;
-    const std::string screen = current_screen(output);
-    const std::string_view tail = std::string_view(screen).substr(screen.size() > 240 ? screen.size() - 240 : 0);
-    if (!answered_ansi_ && tail.find("ANSI") != std::string_view::npos && asks_yes_no(tail)) {
+    const Screen s = read_screen(output);
+    const std::string& p = s.prompt;
+    // A key the game ignored leaves the screen as it was: try the ways out before the same key.
+    if (output.size() == last_size_) {
+        if (++stuck_ > 6) return std::nullopt;
+        if (stuck_ > 1) return std::string(stuck_ % 3 == 0 ? "\x1b" : stuck_ % 3 == 1 ? "Q" : "\r");
+    } else {
+        stuck_ = 0;
+    }
+    last_size_ = output.size();
+    if (!has(p, "Enter player") && !has(p, "to whom")) picks_ = 0;
+    if (!answered_ansi_ && has(p, "ANSI")) {
         answered_ansi_ = true;
         return std::string(ansi_ ? "Y" : "N");
     }
-    if (!entered_ && screen.find("[E]nter the game") != std::string::npos) {
+    if (!entered_ && has(s.text, "[E]nter the game")) {
         entered_ = true;
         return std::string("E");
     }
-    if (const std::size_t most = tail.rfind("[MAX: "); most != std::string_view::npos) {
-        const std::size_t close = tail.find("]:", most);
-        if (close != std::string_view::npos && ends_asking(tail, tail.substr(most, close + 2 - most))) {
-            const long long n = std::atoll(std::string(tail.substr(most + 6, close - most - 6)).c_str());
-            return std::to_string(n > 1 ? (n + 1) / 2 : n) + "\r";
-        }
+    if (has(s.text, "You are under protection and may not")) protected_ = true;
+    if (has(p, "MORE") || has(p, "Press A Key") || has(p, "any key")) return std::string("\r");
+    if (has(p, "Enter player") || has(p, "to whom")) return pick_realm(s);
+    if (has(p, "Choose [Player")) return std::string("\r");  // no allies invited
+    if (has(p, "Pay in") || has(p, "Pay with")) {
+        // Gold when the gold covers the cost, else mana: the screen said both costs.
+        const std::size_t cost = s.text.rfind("cost ");
+        const long long gold_cost = cost == std::string::npos ? 0 : number_after(s.text.substr(cost), "cost ").value_or(0);
+        const long long gold = number_after(s.text, "Money: ").value_or(number_after(s.text, "You have ").value_or(0));
+        return std::string(gold_cost <= gold ? "G" : "M");
     }
-    if (asks_yes_no(tail)) return std::string("Y");
-    const std::string keys = offered_keys(tail);
-    if (keys.find('1') != std::string::npos && keys.find('Q') != std::string::npos) {
-        // The main menu: the plan's keys some of the time, a turn otherwise.
-        const unsigned roll = static_cast<unsigned>(random_() % 100);
-        if (!plan_.empty() && roll < 35) return std::string(1, plan_[random_() % plan_.size()]);
-        return std::string("1");
+    if (has(p, "Castle or") && has(p, "Monument")) return std::string(errand_.empty() ? "Q" : "C");
+    if (p.rfind("Select:", 0) == 0) {
+        // The first castle part not yet built.
+        for (int part = 1; part <= 9; ++part)
+            if (has(menu_line(s.text, static_cast<char>('0' + part)), "No")) return std::to_string(part) + "\r";
+        return std::string("Q\r");
     }
-    // Inside a plan's menu: one of its choices, or back out with Enter.
-    if (!keys.empty() && random_() % 3 != 0) {
-        char key = keys[random_() % keys.size()];
-        if (key == 'Q' || key == 'S') key = keys[0];
-        return std::string(1, key);
-    }
-    if (random_() % 4 == 0) return std::to_string(random_() % 100) + "\r";
-    return std::string("\r");
+    std::string lower = p;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (has(lower, "y/n")) return yes_no(s);
+    if (has(p, "MAX:") || (!p.empty() && p.back() == ':' && (has(p, "how much") || has(p, "How Much") ||
+                                                               has(p, "Enter land") || has(p, "Offer") || has(p, "Ask For"))))
+        return amount(s);
+    if (s.title == "Main Menu" && has(s.text, "turns remaining")) return main_menu(s);
+    return menu(s);
 }
 
 }  // namespace vorth::sim

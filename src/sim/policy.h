@@ -52,26 +52,74 @@ private:
     bool answered_ansi_ = false;
 };
 
-// A caller with a plan: at the main menu it mostly takes the keys of its plan (a builder builds and
-// invests, a warmonger fights, a mage casts) and otherwise takes its turns; asked how many, it gives
-// a share of the most the screen says it can; asked yes or no, it says yes.
+// What a screen says, read as a caller reads it: its title (from the header), the whole text and
+// the line the game waits on.
+struct Screen {
+    std::string title;
+    std::string text;
+    std::string prompt;  // the last line with anything on it
+};
+Screen read_screen(std::string_view output);
+
+// The first whole number after `label` on the screen (the last place it stands), thousands
+// separators allowed; none when the label is not there.
+std::optional<long long> number_after(std::string_view text, std::string_view label);
+
+// What a planned caller did with a key, for the season's tally: a spell, a covert mission, a siege
+// step, a market deal or a battle, named as the screen named it.
+struct Action {
+    std::string kind;  // "spell", "covert", "siege", "buy", "sell", "trade", "attack"
+    std::string name;
+    int target = -1;  // the realm (0-based) it picked for it, -1 none
+};
+
+// A caller with a plan, playing as a player of that kind would: between turns it runs its errands
+// (a builder invests and buys land and castle parts, a warmonger enlists and attacks, a mage casts,
+// a trader sells its surplus at the market and offers deals to other realms) and takes all its
+// turns. Asked how many, it answers from what the screen says it needs and can afford.
 class StrategyPolicy {
 public:
-    StrategyPolicy(std::mt19937_64& random, bool ansi, int budget, std::string plan_keys)
-        : random_(random), ansi_(ansi), budget_(budget), plan_(std::move(plan_keys)) {}
+    StrategyPolicy(std::mt19937_64& random, bool ansi, int budget, std::string strategy, int realms)
+        : random_(random), ansi_(ansi), budget_(budget), strategy_(std::move(strategy)), realms_(realms) {}
     std::optional<std::string> next(std::string_view output);
+    // The action the last key started, if it started one; cleared by the call.
+    std::optional<Action> take_action();
 
 private:
+    std::string main_menu(const Screen& s);
+    std::string menu(const Screen& s);
+    std::string amount(const Screen& s);
+    std::string yes_no(const Screen& s);
+    std::string pick_realm(const Screen& s);
+    std::string market_list(const Screen& s, bool buying);
+    void plan_errands();
+    void start(std::string kind, std::string name);
+
     std::mt19937_64& random_;
     bool ansi_;
     int budget_;
-    std::string plan_;
+    std::string strategy_;
+    int realms_;
     bool answered_ansi_ = false;
     bool entered_ = false;
+    bool quitting_ = false;
+    int turns_since_errands_ = 99;  // errands first, then again every few turns
+    int picks_ = 0;                 // realms offered at this picker
+    int last_pick_ = -1;
+    std::string errand_;            // the menu path still to walk: one key per menu, in order
+    std::string done_here_;         // the titles of menus this errand already acted in
+    std::string queue_;             // main-menu keys of the errands still to run this round
+    int market_deals_ = 0;
+    int market_good_ = 1;
+    int trade_step_ = 0;
+    long long offer_most_ = 0;
+    bool protected_ = false;  // the game said so this visit
+    std::size_t last_size_ = 0;
+    int stuck_ = 0;
+    std::optional<Action> action_;
 };
 
 // The plans there are, by name: "random" plays RandomPolicy.
-inline constexpr const char* kStrategies[] = {"random", "builder", "warmonger", "mage"};
-std::string plan_keys(std::string_view strategy);
+inline constexpr const char* kStrategies[] = {"random", "builder", "warmonger", "mage", "trader"};
 
 }  // namespace vorth::sim

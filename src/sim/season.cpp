@@ -158,7 +158,8 @@ private:
         SimLine line;
         FounderPolicy founder(caller.founder);
         RandomPolicy random_policy(random_, caller.ansi, options_.keys_per_visit);
-        StrategyPolicy strategy_policy(random_, caller.ansi, options_.keys_per_visit, plan_keys(caller.strategy));
+        StrategyPolicy strategy_policy(random_, caller.ansi, 4 * options_.keys_per_visit, caller.strategy,
+                                       std::min(options_.realms, kDeities));
         if (day == 0) line.next_keys = [&](std::string_view out) { return founder.next(out); };
         else if (caller.strategy == "random") line.next_keys = [&](std::string_view out) { return random_policy.next(out); };
         else line.next_keys = [&](std::string_view out) { return strategy_policy.next(out); };

@@ -65,8 +65,15 @@ int main(int argc, char** argv) {
     const bool scratch = game_dir.empty();
     std::error_code error;
     if (scratch) {
-        game_dir = (std::filesystem::temp_directory_path(error) / ("vorthsim-" + std::to_string(options.seed))).string();
-        std::filesystem::remove_all(game_dir, error);
+        // A directory of its own: two runs of one seed at once (two developers, a test and a
+        // developer) must not play in each other's files.
+        std::string pattern = (std::filesystem::temp_directory_path(error) /
+                               ("vorthsim-" + std::to_string(options.seed) + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "vorthsim: cannot make a scratch directory in %s\n", pattern.c_str());
+            return 2;
+        }
+        game_dir = pattern;
     } else if (std::filesystem::exists(std::filesystem::path(game_dir) / "PLAYER.DAT")) {
         std::fprintf(stderr, "vorthsim: %s already holds a game; give an empty directory\n", game_dir.c_str());
         return 2;
