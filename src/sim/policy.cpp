@@ -25,14 +25,9 @@ bool asks_yes_no(std::string_view tail) {
 
 }  // namespace
 
-std::string current_screen(std::string_view whole) {
-    // What a caller answers is near the end: a long visit's older screens are not looked through.
-    const std::string_view output = whole.substr(whole.size() > 4000 ? whole.size() - 4000 : 0);
-    std::size_t from = 0;
-    if (const std::size_t clear = output.rfind("\x1b[2J"); clear != std::string_view::npos) from = clear;
-    if (const std::size_t feed = output.rfind('\f'); feed != std::string_view::npos && feed > from) from = feed;
+std::string plain_text(std::string_view output) {
     std::string text;
-    for (std::size_t i = from; i < output.size(); ++i) {
+    for (std::size_t i = 0; i < output.size(); ++i) {
         const char c = output[i];
         if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
             i += 2;
@@ -50,6 +45,15 @@ std::string current_screen(std::string_view whole) {
         text += c;
     }
     return text;
+}
+
+std::string current_screen(std::string_view whole) {
+    // What a caller answers is near the end: a long visit's older screens are not looked through.
+    const std::string_view output = whole.substr(whole.size() > 4000 ? whole.size() - 4000 : 0);
+    std::size_t from = 0;
+    if (const std::size_t clear = output.rfind("\x1b[2J"); clear != std::string_view::npos) from = clear;
+    if (const std::size_t feed = output.rfind('\f'); feed != std::string_view::npos && feed > from) from = feed;
+    return plain_text(output.substr(from));
 }
 
 std::string offered_keys(std::string_view screen) {
@@ -116,6 +120,10 @@ std::optional<std::string> RandomPolicy::next(std::string_view output) {
     }
     const std::string keys = offered_keys(tail);
     const unsigned roll = static_cast<unsigned>(random_() % 100);
+    // At the main menu a turn is likelier than any one other key, or the realm never grows into
+    // the states the other keys should meet.
+    if (roll < 30 && screen.find("Main Menu") != std::string::npos && screen.find("turns remaining") != std::string::npos)
+        return std::string("1");
     if (asks_yes_no(tail) && roll < 70) return std::string(random_() % 2 ? "Y" : "N");
     if (roll < 55 && !keys.empty()) {
         // Leaving (or ending the realm) is one key among many, but a caller who takes it at once
@@ -151,6 +159,11 @@ std::string menu_line(std::string_view text, char key) {
     std::size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
     return trimmed(text.substr(at + mark.size(), end - at - mark.size()));
+}
+
+std::string good_name(int k) {
+    static const char* const kGoods[] = {"food", "armour", "weapons", "mana"};
+    return k >= 1 && k <= 4 ? kGoods[k - 1] : "?";
 }
 
 long long share(long long n, int numerator, int denominator) {
@@ -199,7 +212,9 @@ std::optional<long long> number_after(std::string_view text, std::string_view la
 }
 
 void StrategyPolicy::start(std::string kind, std::string name) {
-    action_ = Action{std::move(kind), std::move(name), -1};
+    action_ = Action{};
+    action_->kind = std::move(kind);
+    action_->name = std::move(name);
 }
 
 std::optional<Action> StrategyPolicy::take_action() {
@@ -247,7 +262,7 @@ std::string StrategyPolicy::main_menu(const Screen& s) {
 std::string StrategyPolicy::pick_realm(const Screen&) {
     if (picks_++ >= 3 || realms_ < 2) return "Q\r";
     last_pick_ = static_cast<int>(random_() % static_cast<unsigned>(realms_));
-    if (action_) action_->target = last_pick_;
+    ++picks_made_;
     return std::to_string(last_pick_ + 1) + "\r";
 }
 
@@ -257,6 +272,39 @@ std::string StrategyPolicy::yes_no(const Screen& s) {
     if (has(p, "Send this Trade Deal")) {
         trade_step_ = 7;
         start("trade", "deal sent");
+        action_->terms.assign(10, 0);
+        action_->terms[static_cast<std::size_t>(offer_good_ - 1)] = offered_;
+        action_->terms[9] = asked_;
+    }
+    // A trade deal read from the mailbox, not a treaty under the last one's lines.
+    const std::size_t proposal = s.text.rfind("proposal from ");
+    if (has(p, "Accept? (y/N)") && proposal != std::string::npos && s.text.find("Requested is:", proposal) != std::string::npos) {
+        // A trade deal read from the mailbox: the terms as the screen lists them.
+        start("trade", "deal accepted");
+        static const char* const kGoods[] = {"Food", "Armour", "Weapons", "Mana", "Gold"};
+        action_->terms.assign(10, 0);
+        const std::size_t offered = s.text.rfind("Offered is:"), requested = s.text.rfind("Requested is:");
+        for (int half = 0; half < 2; ++half) {
+            const std::size_t from = half == 0 ? offered : requested;
+            const std::size_t to = half == 0 ? requested : s.text.size();
+            if (from == std::string::npos || to < from) continue;
+            const std::string part = s.text.substr(from, to - from);
+            for (int g = 0; g < 5; ++g) {
+                const std::string name = std::string(" ") + kGoods[g];
+                for (std::size_t at = part.find(name); at != std::string::npos; at = part.find(name, at + 1)) {
+                    std::size_t start_of = part.find_last_of("\r\n", at);
+                    start_of = start_of == std::string::npos ? 0 : start_of + 1;
+                    long long n = 0;
+                    for (const char c : part.substr(start_of, at - start_of))
+                        if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+                    action_->terms[static_cast<std::size_t>(half * 5 + g)] = n;
+                }
+            }
+        }
+        if (const std::size_t from = proposal; from != std::string::npos) {
+            const std::size_t comma = s.text.find(", Ruler of", from);
+            if (comma != std::string::npos) action_->other = s.text.substr(from + 14, comma - from - 14);
+        }
     }
     if (has(p, "Do you wish to build")) {
         // Only what the gold pays for.
@@ -279,11 +327,11 @@ std::string StrategyPolicy::amount(const Screen& s) {
     if (has(p, "will preach")) return std::to_string(most) + "\r";
     if (has(p, "Hire how many")) return std::to_string(share(most, strategy_ == "warmonger" ? 3 : 1, 4)) + "\r";
     if (has(p, "Sell How Much")) {
-        start("sell", menu_line(s.text, static_cast<char>('0' + market_good_)));
+        start("sell", good_name(market_good_));
         return std::to_string(share(most, strategy_ == "trader" ? 3 : 1, 4)) + "\r";
     }
     if (has(p, "Buy How Much")) {
-        start("buy", menu_line(s.text, static_cast<char>('0' + market_good_)));
+        start("buy", good_name(market_good_));
         return std::to_string(share(most, 1, strategy_ == "trader" ? 5 : 8)) + "\r";
     }
     if (has(p, "Enter land to buy")) {
@@ -309,11 +357,13 @@ std::string StrategyPolicy::amount(const Screen& s) {
     }
     if (has(p, "Offer:")) {
         trade_step_ = 2;
-        return std::to_string(share(offer_most_, 1, 4)) + "\r";
+        offered_ = share(offer_most_, 1, 4);
+        return std::to_string(offered_) + "\r";
     }
     if (has(p, "Ask For:")) {
         trade_step_ = 5;
-        return std::to_string(share(offer_most_, 1, 8)) + "\r";  // about what the market pays
+        asked_ = share(offered_, 1, 2);  // about what the market would pay
+        return std::to_string(asked_) + "\r";
     }
     if (most > 0) return std::to_string((most + 1) / 2) + "\r";
     return "0\r";
@@ -332,7 +382,9 @@ std::string StrategyPolicy::market_list(const Screen& s, bool buying) {
         if (digit == std::string::npos) continue;
         const double price = std::atof(line.c_str() + digit);
         const double ratio = price / kUsual[buying ? 1 : 0][k - 1];
-        if (buying ? ratio < best_ratio : ratio > best_ratio) best_ratio = ratio, best = k;
+        // A trader sells the surplus its miners make and buys food, never what it just sold.
+        const bool wanted = buying ? k == 1 : (k == 2 || k == 3);
+        if (wanted && (buying ? ratio < best_ratio : ratio > best_ratio)) best_ratio = ratio, best = k;
     }
     if (strategy_ != "trader") best = 1;
     market_good_ = best;
@@ -355,6 +407,7 @@ std::string StrategyPolicy::menu(const Screen& s) {
                     if (const auto n = number_after(menu_line(s.text, static_cast<char>('0' + k)), "MAX: "); n && *n > offer_most_)
                         offer_most_ = *n, best = k;
                 trade_step_ = 1;
+                offer_good_ = best;
                 if (offer_most_ < 8) return "Q";
                 return std::to_string(best);
             }
@@ -385,11 +438,13 @@ std::string StrategyPolicy::menu(const Screen& s) {
         char key = errand_[0];
         std::string choices = keys;
         std::erase(choices, 'Q');
+        // The spell list stands below the categories it was opened from: only its own keys count.
+        if (has(s.prompt, "Select a spell to Cast")) choices = "12345";
         if (key == '?' && !choices.empty()) key = choices[random_() % choices.size()];
         if (keys.find(key) != std::string::npos) {
             errand_.erase(0, 1);
             if (s.title == "Magic" || has(s.text, "Select a spell to Cast")) {
-                if (has(s.text, "Select a spell to Cast")) start("spell", menu_line(s.text, key));
+                if (has(s.prompt, "Select a spell to Cast")) start("spell", menu_line(s.text, key));
             } else if (s.title == "Covert Ops") {
                 start("covert", menu_line(s.text, key));
             } else if (s.title == "Military Actions" && key == '1') {
@@ -406,6 +461,7 @@ std::string StrategyPolicy::menu(const Screen& s) {
 
 std::optional<std::string> StrategyPolicy::next(std::string_view output) {
     if (budget_-- <= 0) return std::nullopt;
+    at_main_menu_ = false;
     const Screen s = read_screen(output);
     const std::string& p = s.prompt;
     // A key the game ignored leaves the screen as it was: try the ways out before the same key.
@@ -449,7 +505,8 @@ std::optional<std::string> StrategyPolicy::next(std::string_view output) {
     if (has(p, "MAX:") || (!p.empty() && p.back() == ':' && (has(p, "how much") || has(p, "How Much") ||
                                                                has(p, "Enter land") || has(p, "Offer") || has(p, "Ask For"))))
         return amount(s);
-    if (s.title == "Main Menu" && has(s.text, "turns remaining")) return main_menu(s);
+    at_main_menu_ = s.title == "Main Menu" && has(s.text, "turns remaining");
+    if (at_main_menu_) return main_menu(s);
     return menu(s);
 }
 

@@ -6,9 +6,12 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorth::sim {
 
+// Output as text: sequences removed, backspaces applied.
+std::string plain_text(std::string_view output);
 // The text of the caller's current screen: what was sent since the last clear, sequences removed.
 std::string current_screen(std::string_view output);
 
@@ -71,6 +74,10 @@ struct Action {
     std::string kind;  // "spell", "covert", "siege", "buy", "sell", "trade", "attack"
     std::string name;
     int target = -1;  // the realm (0-based) it picked for it, -1 none
+    std::string other;  // or the god it deals with, by name, when the screen names it
+    // A trade deal's terms as agreed: five offered amounts, then five asked for (food, armour,
+    // weapons, mana, gold).
+    std::vector<long long> terms;
 };
 
 // A caller with a plan, playing as a player of that kind would: between turns it runs its errands
@@ -84,6 +91,10 @@ public:
     std::optional<std::string> next(std::string_view output);
     // The action the last key started, if it started one; cleared by the call.
     std::optional<Action> take_action();
+    // The realm the last player prompt was answered with, and how many answers so far.
+    int last_pick() const { return last_pick_; }
+    int picks_made() const { return picks_made_; }
+    bool at_main_menu() const { return at_main_menu_; }
 
 private:
     std::string main_menu(const Screen& s);
@@ -106,6 +117,8 @@ private:
     int turns_since_errands_ = 99;  // errands first, then again every few turns
     int picks_ = 0;                 // realms offered at this picker
     int last_pick_ = -1;
+    int picks_made_ = 0;
+    bool at_main_menu_ = false;
     std::string errand_;            // the menu path still to walk: one key per menu, in order
     std::string done_here_;         // the titles of menus this errand already acted in
     std::string queue_;             // main-menu keys of the errands still to run this round
@@ -113,6 +126,8 @@ private:
     int market_good_ = 1;
     int trade_step_ = 0;
     long long offer_most_ = 0;
+    int offer_good_ = 1;
+    long long offered_ = 0, asked_ = 0;
     bool protected_ = false;  // the game said so this visit
     std::size_t last_size_ = 0;
     int stuck_ = 0;

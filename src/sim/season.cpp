@@ -20,7 +20,9 @@
 #include "platform/clock.h"
 #include "sim/invariants.h"
 #include "sim/policy.h"
+#include "sim/report.h"
 #include "sim/sim_line.h"
+#include "sim/tally.h"
 
 namespace vorth::sim {
 
@@ -102,6 +104,7 @@ public:
             entered_today_ = false;
             for (const int who : order)
                 if (!visit(day, who)) return breach_;
+            record_day();
             const int standing = living_realms();
             if (day == 0) founded_ = standing;
             else if (first_fall_ < 0 && standing < founded_) first_fall_ = day;
@@ -162,11 +165,28 @@ private:
                                        std::min(options_.realms, kDeities));
         if (day == 0) line.next_keys = [&](std::string_view out) { return founder.next(out); };
         else if (caller.strategy == "random") line.next_keys = [&](std::string_view out) { return random_policy.next(out); };
-        else line.next_keys = [&](std::string_view out) { return strategy_policy.next(out); };
+        ActionWatch watch;
+        std::vector<std::string> moved_wrong;  // what the watched actions broke
+        const PlayerRecord* held = nullptr;     // the caller's realm as the visit holds it
+        int picks = 0;
+        if (day > 0 && caller.strategy != "random")
+            line.next_keys = [&](std::string_view out) {
+                std::optional<std::string> keys = strategy_policy.next(out);
+                std::optional<Action> started = strategy_policy.take_action();
+                if (held && watch.open() && (started || strategy_policy.at_main_menu() || !keys))
+                    for (auto& f : watch.finish(*held, dir_, out)) moved_wrong.push_back(std::move(f));
+                if (held && started) watch.start(*started, *held, dir_, out.size());
+                if (strategy_policy.picks_made() != picks) {
+                    picks = strategy_policy.picks_made();
+                    watch.retarget(strategy_policy.last_pick(), dir_);
+                }
+                return keys;
+            };
         Door door(std::make_unique<SimConnection>(line), clock_, DoorSettings{}, dir_);
         door.set_program_name(kProgramName);
         door.set_caller(caller.first, caller.last);
         Visit v(door, dir_, clock_);
+        held = &v.player;
         v.battle_pace_ms = 0;
         v.random.seed(random_());
         std::vector<std::string> faults;
@@ -177,6 +197,16 @@ private:
             faults.push_back(std::string("an exception left the visit: ") + e.what());
         }
         ++visits_;
+        if (watch.open())
+            for (auto& f : watch.finish(v.player, dir_, line.output)) moved_wrong.push_back(std::move(f));
+        for (const auto& [name, stats] : watch.tally) {
+            ActionStats& all = actions_[name];
+            all.uses += stats.uses;
+            all.own += stats.own;
+            all.target += stats.target;
+        }
+        if (watch.battles_won > 0) battles_won_[std::string(deity_name(v.player.deity))] += watch.battles_won;
+        for (auto& f : moved_wrong) faults.push_back(std::move(f));
         if (line.output.find("Main Menu") != std::string::npos) entered_today_ = true;
         // To watch the callers play: VORTHSIM_SHOW=1 sends every visit's screens to stderr.
         if (std::getenv("VORTHSIM_SHOW")) {
@@ -215,61 +245,58 @@ private:
         breach_.visits = visits_;
     }
 
-    std::string report(double seconds) {
+    std::string strategy_of(const PlayerRecord& p) const {
+        for (const Caller& c : callers_)
+            if (p.user_name == c.first + " " + c.last) return c.strategy;
+        return "?";
+    }
+
+    // Each strategy's mean power a realm as the day ends, for the chart.
+    void record_day() {
         const auto bytes = dir_.read_bytes(kPlayerFile).value_or(std::vector<std::uint8_t>{});
         const auto& layout = player_record_layout();
-        struct Line {
-            std::string strategy;
-            std::string name;
-            double power;
-            std::int64_t land, gold, people;
-        };
-        std::vector<Line> realms;
+        std::map<std::string, std::pair<double, int>> today;
+        for (const char* name : kStrategies) today[name] = {0, 0};
         for (std::size_t at = 0; at + layout.size() <= bytes.size(); at += layout.size()) {
             const PlayerRecord p = layout.decode(std::span(bytes.data() + at, layout.size()));
             if (is_free(p)) continue;
-            std::string strategy = "?";
-            for (const Caller& c : callers_)
-                if (p.user_name == c.first + " " + c.last) strategy = c.strategy;
-            realms.push_back({strategy, std::string(deity_name(p.deity)), p.power, p.land, p.gold, p.people});
+            auto& [power, realms] = today[strategy_of(p)];
+            power += p.power;
+            ++realms;
         }
-        std::sort(realms.begin(), realms.end(), [](const Line& a, const Line& b) { return a.power > b.power; });
-        double total = 0;
-        for (const auto& r : realms) total += r.power;
-        char buf[200];
-        std::string text = "Season of " + std::to_string(options_.days) + " days, seed " + std::to_string(options_.seed) +
-                           ": " + std::to_string(realms.size()) + " realms standing of " +
-                           std::to_string(options_.realms) + " callers\n";
-        text += "Deity       Strategy      Power  Share     Land        Gold    People\n";
-        for (const auto& r : realms) {
-            std::snprintf(buf, sizeof buf, "%-11s %-9s %9.0f %5.1f%% %8lld %11lld %9lld\n", r.name.c_str(),
-                          r.strategy.c_str(), r.power,
-                          total > 0 ? 100.0 * r.power / total : 0.0, static_cast<long long>(r.land),
-                          static_cast<long long>(r.gold), static_cast<long long>(r.people));
-            text += buf;
+        for (const auto& [name, sum] : today) power_by_day_[name].push_back(sum.second ? sum.first / sum.second : 0.0);
+    }
+
+    SeasonFacts facts() const {
+        SeasonFacts f;
+        f.seed = options_.seed;
+        f.days = options_.days;
+        f.callers = options_.realms;
+        const auto bytes = dir_.read_bytes(kPlayerFile).value_or(std::vector<std::uint8_t>{});
+        const auto& layout = player_record_layout();
+        for (std::size_t at = 0; at + layout.size() <= bytes.size(); at += layout.size()) {
+            const PlayerRecord p = layout.decode(std::span(bytes.data() + at, layout.size()));
+            if (is_free(p)) continue;
+            f.realms.push_back({strategy_of(p), std::string(deity_name(p.deity)), p.power, p.land, p.gold, p.people});
         }
-        std::map<std::string, std::pair<double, int>> by_strategy;
-        for (const auto& r : realms) {
-            by_strategy[r.strategy].first += r.power;
-            ++by_strategy[r.strategy].second;
-        }
-        text += "Share of the power by strategy:";
-        for (const auto& [name, share] : by_strategy) {
-            std::snprintf(buf, sizeof buf, " %s %.1f%% (%d)", name.c_str(), total > 0 ? 100.0 * share.first / total : 0.0,
-                          share.second);
-            text += buf;
-        }
-        text += "\n";
-        if (first_fall_ < 0) text += "No realm fell.\n";
-        else text += "The first realm fell on day " + std::to_string(first_fall_) + ".\n";
-        std::snprintf(buf, sizeof buf, "%lld visits, no breach.\n", static_cast<long long>(visits_));
-        text += buf;
+        f.power_by_day = power_by_day_;
+        f.battles_won_by_deity = battles_won_;
+        f.actions = actions_;
+        f.first_fall = first_fall_;
+        f.visits = visits_;
+        return f;
+    }
+
+    std::string report(double seconds) {
         rate_ = seconds > 0 ? static_cast<double>(visits_) / seconds : 0.0;
-        return text;
+        const SeasonFacts f = facts();
+        chart_ = season_chart(f);
+        return balance_report(f);
     }
 
 public:
     double rate_ = 0;
+    std::string chart_;
 
 private:
     const GameDir& dir_;
@@ -282,6 +309,9 @@ private:
     bool entered_today_ = false;
     int founded_ = 0;
     int first_fall_ = -1;  // the first day that ended with fewer realms than were founded
+    std::map<std::string, std::vector<double>> power_by_day_;
+    std::map<std::string, int> battles_won_;
+    std::map<std::string, ActionStats> actions_;
 };
 
 }  // namespace
@@ -290,6 +320,7 @@ SeasonResult play_season(const GameDir& dir, const SeasonOptions& options) {
     Season season(dir, options);
     SeasonResult result = season.play();
     result.visits_per_second = season.rate_;
+    result.chart = std::move(season.chart_);
     return result;
 }
 

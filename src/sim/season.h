@@ -22,7 +22,8 @@ struct SeasonResult {
     bool breach = false;
     std::string report;  // the balance report, or the breach with everything needed to replay it
     std::int64_t visits = 0;
-    double visits_per_second = 0;  // apart from the report, which two runs of one seed print alike
+    double visits_per_second = 0;
+    std::string chart;  // the season as an SVG picture, when it ended without a breach  // apart from the report, which two runs of one seed print alike
 };
 
 // Plays the season in `dir`, which must already hold the shipped game files.

@@ -15,12 +15,14 @@ namespace {
 
 int usage() {
     std::fputs(
-        "usage: vorthsim [--seed N] [--realms N] [--days D] [--keys K] [--data DIR] [--dir DIR]\n"
+        "usage: vorthsim [--seed N] [--realms N] [--days D] [--keys K] [--data DIR] [--dir DIR] [--chart FILE]\n"
         "  --seed    the run's seed (default: a new one, printed)\n"
         "  --realms  callers, each founding a realm (1..256, default 32)\n"
         "  --days    days to play after the founding day (default 30)\n"
         "  --keys    keys each caller types per visit at most (default 120)\n"
         "  --data    the game's source files (default: the source tree's data directory)\n"
+        "  --chart   also draws the season as an SVG picture in FILE: power by strategy over the days,\n"
+        "            battles won by deity\n"
         "  --dir     where to lay out the game (must not hold a game yet; default: a scratch directory,\n"
         "            removed afterwards unless a breach is found)\n",
         stderr);
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     options.seed = std::random_device{}() % 1000000000u;
     std::string data_dir = VORTH_SOURCE_DIR "/data";
     std::string game_dir;
+    std::string chart_file;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
         else if (arg == "--keys" && number_arg(value, 1, 100000, n)) options.keys_per_visit = static_cast<int>(n);
         else if (arg == "--data") data_dir = value;
         else if (arg == "--dir") game_dir = value;
+        else if (arg == "--chart") chart_file = value;
         else return usage();
     }
     std::printf("vorthsim seed %llu, %d realms, %d days\n", static_cast<unsigned long long>(options.seed),
@@ -87,6 +91,15 @@ int main(int argc, char** argv) {
     if (result.breach) {
         std::printf("the game directory is kept in %s\n", game_dir.c_str());
         return 1;
+    }
+    if (!chart_file.empty()) {
+        std::FILE* chart = std::fopen(chart_file.c_str(), "wb");
+        if (!chart || std::fwrite(result.chart.data(), 1, result.chart.size(), chart) != result.chart.size()) {
+            std::fprintf(stderr, "vorthsim: cannot write the chart to %s\n", chart_file.c_str());
+            if (chart) std::fclose(chart);
+            return 2;
+        }
+        std::fclose(chart);
     }
     // Apart from the report, so that two runs of one seed print the same bytes.
     std::fprintf(stderr, "%lld visits, %.0f visits per second\n", static_cast<long long>(result.visits),
