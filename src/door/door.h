@@ -122,6 +122,8 @@ public:
     void show_file(std::string_view name);
     void show_screen(std::string_view bytes);
     void flush();
+    // Bytes written but not yet sent: none may be left when the game waits for the caller.
+    std::size_t unsent_bytes() const { return out_.size(); }
 
     // Input.
     bool key_waiting();

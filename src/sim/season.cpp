@@ -18,6 +18,7 @@
 #include "door/door.h"
 #include "game/startup.h"
 #include "platform/clock.h"
+#include "sim/file_checks.h"
 #include "sim/invariants.h"
 #include "sim/policy.h"
 #include "sim/report.h"
@@ -102,6 +103,7 @@ public:
             if (day > 0) std::shuffle(order.begin(), order.end(), random_);
             const std::int32_t running_before = days_running(dir_);
             entered_today_ = false;
+            news_before_ = read_news(dir_);
             for (const int who : order)
                 if (!visit(day, who)) return breach_;
             record_day();
@@ -182,7 +184,15 @@ private:
                 }
                 return keys;
             };
+        // Every wait for a key: the caller must have been shown what it waits for.
+        const Door* door_seen = nullptr;
+        std::optional<std::string> unshown;
+        line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out) {
+            if (!unshown && door_seen) unshown = check_wait(out, door_seen->unsent_bytes());
+            return play(out);
+        };
         Door door(std::make_unique<SimConnection>(line), clock_, DoorSettings{}, dir_);
+        door_seen = &door;
         door.set_program_name(kProgramName);
         door.set_caller(caller.first, caller.last);
         Visit v(door, dir_, clock_);
@@ -219,7 +229,11 @@ private:
         if (line.runaway) faults.push_back("the visit kept reading keys and never ended");
         for (auto& f : check_output(line.output, door.ansi())) faults.push_back(std::move(f));
         for (auto& f : check_files(dir_)) faults.push_back(std::move(f));
+        for (auto& f : check_mailboxes(dir_)) faults.push_back(std::move(f));
+        if (unshown) faults.push_back(*unshown);
         const std::int32_t running_after = days_running(dir_);
+        if (day > 0 && running_after == running_before + 1)
+            for (auto& f : check_news_rotated(news_before_, dir_)) faults.push_back(std::move(f));
         if (day > 0 && running_after - running_before > 1) faults.push_back("one visit rolled the day over twice");
         if (!faults.empty()) {
             const std::vector<std::uint8_t> after = dir_.read_bytes(kPlayerFile).value_or(std::vector<std::uint8_t>{});
@@ -312,6 +326,7 @@ private:
     std::map<std::string, std::vector<double>> power_by_day_;
     std::map<std::string, int> battles_won_;
     std::map<std::string, ActionStats> actions_;
+    NewsFiles news_before_;  // as the day began, before its rollover
 };
 
 }  // namespace

@@ -89,6 +89,20 @@ TEST_F(SeasonTest, APlantedFaultStopsTheSeasonOnItsDayWithTheRealm) {
     }
 }
 
+TEST_F(SeasonTest, AMailboxBrokenBetweenDaysStopsTheSeasonOnThatDay) {
+    SeasonOptions options;
+    options.seed = 3;
+    options.realms = 5;
+    options.days = 4;
+    options.before_day = [](const GameDir& d, int day) {
+        if (day == 2) d.append_lines("MAIL3.DAT", {"START>", "1", "`0You have a message from `%Planted", "`9---", "cut off"});
+    };
+    const SeasonResult result = play_season(dir, options);
+    ASSERT_TRUE(result.breach);
+    EXPECT_NE(result.report.find("seed 3, day 2"), std::string::npos) << result.report;
+    EXPECT_NE(result.report.find("MAIL3.DAT line"), std::string::npos) << result.report;
+}
+
 TEST(SeasonOutput, TextAndTheDoorsOwnSequencesPassOthersAreCaught) {
     struct Case {
         const char* what;
