@@ -237,6 +237,7 @@ void StrategyPolicy::plan_errands() {
 
 std::string StrategyPolicy::main_menu(const Screen& s) {
     errand_.clear();
+    forces_sent_ = false;
     trade_step_ = 0;
     market_deals_ = 0;
     const long long turns = number_after(s.text, "You have ").value_or(0);
@@ -268,6 +269,7 @@ std::string StrategyPolicy::pick_realm(const Screen&) {
 
 std::string StrategyPolicy::yes_no(const Screen& s) {
     const std::string& p = s.prompt;
+    if (has(p, "Take next turn")) siege_moves_ = 0;
     if (has(p, "give up on the siege") || has(p, "Suicide") || has(p, "rase")) return "N";
     if (has(p, "Send this Trade Deal")) {
         trade_step_ = 7;
@@ -325,6 +327,7 @@ std::string StrategyPolicy::amount(const Screen& s) {
         return std::to_string(strategy_ == "mage" ? need : std::max(need, share(most, 2, 3))) + "\r";
     }
     if (has(p, "will preach")) return std::to_string(most) + "\r";
+    if (has(s.text, "Assign your forces")) return std::to_string(share(most, 3, 4)) + "\r";
     if (has(p, "Hire how many")) return std::to_string(share(most, strategy_ == "warmonger" ? 3 : 1, 4)) + "\r";
     if (has(p, "Sell How Much")) {
         start("sell", good_name(market_good_));
@@ -426,11 +429,21 @@ std::string StrategyPolicy::menu(const Screen& s) {
             return "Q";
         }
     }
-    if (has(s.text, "Launch Attack")) {
-        // An attacker's own siege: it advances while it can.
-        if (strategy_ == "warmonger" || random_() % 2 == 0) {
-            start("siege", "launch attack / advance");
+    if (has(s.text, "Assign your forces")) {
+        // A siege's army: most of the infantry, then done.
+        if (!forces_sent_) {
+            forces_sent_ = true;
             return "1";
+        }
+        return "D";
+    }
+    // An attacker's own siege, opened by its turn: one step a turn, as far as it goes, then out.
+    if (has(menu_line(s.text, '1'), "Launch Attack") || s.title == "Castle Siege") {
+        const bool castle = s.title == "Castle Siege";
+        if (siege_moves_ < (castle ? 2 : 1) && (strategy_ == "warmonger" || random_() % 2 == 0)) {
+            ++siege_moves_;
+            start("siege", castle ? "attack castle" : "launch attack / advance");
+            return castle ? "2" : "1";
         }
         return "Q";
     }

@@ -125,6 +125,8 @@ private:
     int market_deals_ = 0;
     int market_good_ = 1;
     int trade_step_ = 0;
+    bool forces_sent_ = false;
+    int siege_moves_ = 0;  // steps of its siege this turn
     long long offer_most_ = 0;
     int offer_good_ = 1;
     long long offered_ = 0, asked_ = 0;

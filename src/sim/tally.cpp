@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/expedition_records.h"
 #include "core/mailbox_format.h"
 #include "core/player_store.h"
 #include "core/text.h"
@@ -33,6 +34,15 @@ std::optional<std::int64_t> after(std::string_view text, std::string_view label)
     for (; i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == ','); ++i)
         if (text[i] != ',') n = n * 10 + (text[i] - '0');
     return n;
+}
+
+// The defender of siege n in COMBAT.DAT, -1 none.
+int siege_defender(const GameDir& dir, int n) {
+    const auto bytes = dir.read_bytes(kCombatFile);
+    const auto& layout = siege_record_layout();
+    const std::size_t at = static_cast<std::size_t>(n) * layout.size();
+    if (n < 0 || !bytes || at + layout.size() > bytes->size()) return -1;
+    return layout.decode(std::span(bytes->data() + at, layout.size())).defender;
 }
 
 std::string moved(const char* what, std::int64_t said, std::int64_t got) {
@@ -89,6 +99,7 @@ void ActionWatch::start(const Action& a, const PlayerRecord& own, const GameDir&
     open_ = true;
     action_ = a;
     if (action_.target < 0 && !action_.other.empty()) action_.target = realm_named(dir, action_.other);
+    if (action_.target < 0 && action_.kind == "siege") action_.target = siege_defender(dir, own.siege_index);
     own_at_start_ = Holdings::of(own);
     const auto target = realm_on_disk(dir, action_.target);
     target_read_ = target.has_value();
@@ -142,6 +153,16 @@ std::vector<std::string> ActionWatch::finish(const PlayerRecord& own, const Game
                    moved("gold the defender lost", could_lose, -target_change.v[kGold]));
         }
     }
+    if (action_.kind == "siege" && text.find("You advance and take ") != std::string::npos) {
+        // The acres come off the besieged realm, unless it is down to its last five, which the
+        // siege takes nothing from while the attacker still gains them.
+        const std::int64_t acres = after(text, "You advance and take ").value_or(-1);
+        expect(own_change.v[kLand] == acres, moved("land of the advance", acres, own_change.v[kLand]));
+        if (target) {
+            const std::int64_t lost = target_at_start_.v[kLand] > 5 ? std::min(acres, target_at_start_.v[kLand]) : 0;
+            expect(-target_change.v[kLand] == lost, moved("land the besieged lost", lost, -target_change.v[kLand]));
+        }
+    }
     if (action_.kind == "buy" && text.find("You make your purchase") != std::string::npos) {
         const std::int64_t cost = after(text, "This will cost you ").value_or(-1);
         expect(-own_change.v[kGold] == cost, moved("the purchase's price", cost, -own_change.v[kGold]));
@@ -163,7 +184,10 @@ std::vector<std::string> ActionWatch::finish(const PlayerRecord& own, const Game
                                                            kHoldingNames[i % 5] + " is " + std::to_string((*deal)[i]) +
                                                            ", not " + std::to_string(action_.terms[i]));
     }
-    if (action_.kind == "trade" && action_.name == "deal accepted" && action_.terms.size() == 10) {
+    // The mailbox reader goes on to the next message without a pause: when one follows before the
+    // next wait, what it gave back is in the same records, so only a deal read alone is weighed.
+    if (action_.kind == "trade" && action_.name == "deal accepted" && action_.terms.size() == 10 &&
+        text.find("message from") == std::string::npos && text.find("proposal from") == std::string::npos) {
         // The reader gets the offer and gives what was asked; the offerer gets exactly that.
         for (std::size_t g = 0; g < 5; ++g) {
             const std::int64_t net = action_.terms[g] - action_.terms[5 + g];

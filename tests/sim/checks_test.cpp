@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "core/expedition_records.h"
 #include "core/news_files.h"
 #include "core/player_record.h"
 #include "door/door.h"
@@ -120,10 +121,13 @@ TEST(SeasonChecks, WhatABattleOrADealMovesArrivesAsTheScreenSaid) {
         void (*own)(PlayerRecord&);    // what the action did to the caller's held realm
         void (*other)(PlayerRecord&);  // and to the other realm on disk
         bool fault;
+        std::int32_t other_land = 40;
     };
     const std::string won = "You capture 3 land!\r\nYou capture 2 people!\r\nAlso, you have raided 5 gold coins.\r\n";
     const std::string bought = "This will cost you 14 gold.\r\nAccept? (Y/n)You make your purchase.\r\n";
     const std::string sold = "This will give you 9 gold.\r\nAccept? (Y/n)You sell your goods.\r\n";
+    const std::string advanced = "You advance and take 3 acres of land.\r\n";
+    const Action advance{"siege", "launch attack / advance", -1, "", {}};
     const Action attack{"attack", "standard attack", 1, "", {}};
     const Action buy{"buy", "food", -1, "", {}};
     const Action sell{"sell", "weapons", -1, "", {}};
@@ -145,6 +149,14 @@ TEST(SeasonChecks, WhatABattleOrADealMovesArrivesAsTheScreenSaid) {
          [](PlayerRecord&) {}, false},
         {"a sale paying less", sell, sold, [](PlayerRecord& p) { p.gold += 8; p.extra_weapons -= 14; },
          [](PlayerRecord&) {}, true},
+        {"an advance that takes the besieged realm's land", advance, advanced, [](PlayerRecord& p) { p.land += 3; },
+         [](PlayerRecord& p) { p.land -= 3; }, false},
+        {"an advance on a realm down to its last acres", advance, advanced, [](PlayerRecord& p) { p.land += 3; },
+         [](PlayerRecord&) {}, false, 5},
+        {"an advance that takes nothing from a realm with land", advance, advanced, [](PlayerRecord& p) { p.land += 3; },
+         [](PlayerRecord&) {}, true},
+        {"an advance that gains less than it took", advance, advanced, [](PlayerRecord& p) { p.land += 2; },
+         [](PlayerRecord& p) { p.land -= 3; }, true},
         {"a deal kept", accepted, "", [](PlayerRecord& p) { p.food += 10; p.gold -= 5; },
          [](PlayerRecord& p) { p.gold += 5; }, false},
         {"a deal whose gold never reached the offerer", accepted, "", [](PlayerRecord& p) { p.food += 10; p.gold -= 5; },
@@ -158,13 +170,18 @@ TEST(SeasonChecks, WhatABattleOrADealMovesArrivesAsTheScreenSaid) {
         const GameDir dir(temp.path());
         PlayerRecord other;
         other.god_name = "Other";
-        other.land = 40;
+        other.land = c.other_land;
         other.people = 30;
         other.gold = 100;
         write_realms(dir, other);
         PlayerRecord own;
         own.god_name = "Caller";
         own.land = own.people = own.gold = own.food = own.extra_weapons = 50;
+        own.siege_index = 0;
+        SiegeRecord siege;
+        siege.defender = 1;
+        const auto encoded = siege_record_layout().encode(siege);
+        dir.write_bytes(kCombatFile, std::vector<std::uint8_t>(encoded.begin(), encoded.end()));
         const std::string before = "Main Menu\r\n";
         ActionWatch watch;
         watch.start(c.action, own, dir, before.size());
