@@ -169,8 +169,9 @@ std::string season_chart(const SeasonFacts& f) {
             svg += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#4c72b0\"/>\n", x + 2,
                           bars_bottom - h, slot - 4, h);
             svg += format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%d</text>\n", x + slot / 2, bars_bottom - h - 4, wins);
-            svg += format("<text x=\"%.1f\" y=\"%d\" text-anchor=\"end\" transform=\"rotate(-45 %.1f %d)\">", x + slot / 2,
-                          bars_bottom + 14, x + slot / 2, bars_bottom + 14) +
+            // Names alternate between two rows, so that even 23 of them keep clear of each other.
+            svg += format("<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\" font-size=\"11\">", x + slot / 2,
+                          bars_bottom + 14 + static_cast<int>(i % 2) * 14) +
                    escaped(deity) + "</text>\n";
             ++i;
         }
