@@ -238,6 +238,7 @@ void StrategyPolicy::plan_errands() {
 std::string StrategyPolicy::main_menu(const Screen& s) {
     errand_.clear();
     forces_sent_ = false;
+    spell_choices_ = 0;
     trade_step_ = 0;
     market_deals_ = 0;
     const long long turns = number_after(s.text, "You have ").value_or(0);
@@ -447,6 +448,15 @@ std::string StrategyPolicy::menu(const Screen& s) {
         }
         return "Q";
     }
+    // A spell's own question (gifts or castle, which kind): one of its choices.
+    if (spell_choices_ > 0 && !has(s.prompt, "Select a spell to Cast") && !has(s.prompt, "spell category")) {
+        std::string choices = keys;
+        std::erase(choices, 'Q');
+        if (!choices.empty()) {
+            --spell_choices_;
+            return std::string(1, choices[random_() % choices.size()]);
+        }
+    }
     if (!errand_.empty()) {
         char key = errand_[0];
         std::string choices = keys;
@@ -457,7 +467,10 @@ std::string StrategyPolicy::menu(const Screen& s) {
         if (keys.find(key) != std::string::npos) {
             errand_.erase(0, 1);
             if (s.title == "Magic" || has(s.text, "Select a spell to Cast")) {
-                if (has(s.prompt, "Select a spell to Cast")) start("spell", menu_line(s.text, key));
+                if (has(s.prompt, "Select a spell to Cast")) {
+                    start("spell", menu_line(s.text, key));
+                    spell_choices_ = 1;
+                }
             } else if (s.title == "Covert Ops") {
                 start("covert", menu_line(s.text, key));
             } else if (s.title == "Military Actions" && key == '1') {

@@ -127,6 +127,7 @@ private:
     int trade_step_ = 0;
     bool forces_sent_ = false;
     int siege_moves_ = 0;  // steps of its siege this turn
+    int spell_choices_ = 0;  // the questions of the spell being cast still to answer
     long long offer_most_ = 0;
     int offer_good_ = 1;
     long long offered_ = 0, asked_ = 0;
