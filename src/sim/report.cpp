@@ -109,6 +109,10 @@ std::string balance_report(const SeasonFacts& f) {
         for (const auto& [deity, wins] : f.battles_won_by_deity) text += " " + deity + " " + std::to_string(wins);
         text += "\n";
     }
+    if (f.hung_up > 0)
+        text += format("%lld visits ended with the caller hanging up on a screen that ran on without asking a key\n"
+                       "(a battle of two huge armies takes a round for every few soldiers).\n",
+                       static_cast<long long>(f.hung_up));
     text += format("%lld visits, no breach.\n", static_cast<long long>(f.visits));
     return text;
 }

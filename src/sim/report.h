@@ -28,6 +28,7 @@ struct SeasonFacts {
     std::map<std::string, ActionStats> actions;
     int first_fall = -1;
     std::int64_t visits = 0;
+    std::int64_t hung_up = 0;  // visits the caller left, shown too much without being asked a thing
 };
 
 std::string balance_report(const SeasonFacts& facts);

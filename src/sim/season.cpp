@@ -207,6 +207,7 @@ private:
             faults.push_back(std::string("an exception left the visit: ") + e.what());
         }
         ++visits_;
+        if (line.hung_up) ++hung_up_;
         if (watch.open())
             for (auto& f : watch.finish(v.player, dir_, line.output)) moved_wrong.push_back(std::move(f));
         for (const auto& [name, stats] : watch.tally) {
@@ -298,6 +299,7 @@ private:
         f.actions = actions_;
         f.first_fall = first_fall_;
         f.visits = visits_;
+        f.hung_up = hung_up_;
         return f;
     }
 
@@ -327,6 +329,7 @@ private:
     std::map<std::string, int> battles_won_;
     std::map<std::string, ActionStats> actions_;
     NewsFiles news_before_;  // as the day began, before its rollover
+    std::int64_t hung_up_ = 0;
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ ReadResult SimConnection::read(std::string& out, int timeout_ms) {
 }
 
 bool SimConnection::write(std::string_view bytes) {
+    if (line_.output.size() + bytes.size() > line_.output_limit) {
+        line_.hung_up = true;
+        return false;
+    }
     line_.output += bytes;
     if (bytes.find("\x1b[6n") != std::string_view::npos) answer_ = "\x1b[25;80R";
     return true;

@@ -20,6 +20,10 @@ struct SimLine {
     std::size_t reads = 0;
     std::size_t read_limit = 4000;  // a visit still reading after this many keys never ends
     bool runaway = false;
+    // A caller shown this much in one visit without a key asked of it (a battle of two huge armies
+    // runs round after round) hangs up, as a bored one would, before the season's memory runs out.
+    std::size_t output_limit = std::size_t{256} << 20;
+    bool hung_up = false;
 };
 
 class SimConnection final : public Connection {

@@ -100,6 +100,22 @@ TEST(SeasonChecks, AWaitForAKeyNeedsItsPromptSentAndSomethingOnTheScreen) {
     EXPECT_TRUE(check_wait(line.output, door.unsent_bytes()).has_value()) << "nothing drawn since the clear";
 }
 
+TEST(SeasonChecks, ACallerShownTooMuchWithoutBeingAskedHangsUp) {
+    test::TempDir temp;
+    SimLine line;
+    line.output_limit = 100;
+    line.next_keys = [](std::string_view) { return std::optional<std::string>("x"); };
+    FixedClock clock(CalendarDate{2026, 12, 22, 2, 12, 0, 0});
+    Door door(std::make_unique<SimConnection>(line), clock, DoorSettings{}, GameDir(temp.path()));
+    door.write(std::string(60, 'a'));
+    door.flush();
+    EXPECT_FALSE(line.hung_up);
+    door.write(std::string(60, 'b'));
+    EXPECT_ANY_THROW(door.flush());
+    EXPECT_TRUE(line.hung_up);
+    EXPECT_EQ(line.output, std::string(60, 'a'));
+}
+
 // Realms 0 (the caller) and 1 (the other side) in PLAYER.DAT, 1 as `other` says.
 void write_realms(const GameDir& dir, const PlayerRecord& other) {
     const auto& layout = player_record_layout();
