@@ -103,7 +103,7 @@ private:
         const auto blank = line_.rfind(' ');
         if (blank != std::string::npos) {
             word = line_.substr(blank + 1);
-            for (std::size_t i = visible_length(word); i > 0; --i) v_.door.write("\b \b");
+            for (std::size_t i = visible_length(word); i > 0; --i) v_.door.rub_out();
             line_.erase(blank);
         }
         lines_.push_back(line_);
@@ -130,7 +130,7 @@ private:
         const std::size_t before = visible_length(line_);
         line_.pop_back();
         pending_code_ = open_code(line_);
-        if (visible_length(line_) < before) v_.door.write("\b \b");
+        if (visible_length(line_) < before) v_.door.rub_out();
     }
 
     Visit& v_;

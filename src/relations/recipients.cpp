@@ -24,7 +24,7 @@ std::string read_answer(Visit& v) {
         if (key == kKeyBackspace) {
             if (!answer.empty()) {
                 answer.pop_back();
-                v.door.write("\b \b");
+                v.door.rub_out();
             }
             continue;
         }
