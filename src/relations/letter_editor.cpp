@@ -1,5 +1,7 @@
 #include "relations/letter_editor.h"
 
+#include <algorithm>
+
 #include "core/input.h"
 #include "core/mailbox_format.h"
 #include "core/text.h"
@@ -67,6 +69,15 @@ private:
         show_text(v_, question);
         const bool yes = read_choice(v_, "YN") == 'Y';
         show_line(v_);
+        if (!yes && v_.ansi_mode) {
+            // Typing goes on where the command was typed, so the screen loses it and the question
+            // too: Backspace from there goes back up to the line typed before, as it does anywhere.
+            const int top = std::max(1, v_.door.row() - 2);
+            for (int row = top + 2; row >= top; --row) {
+                v_.door.go_to(1, row);
+                v_.door.clear_to_end_of_line();
+            }
+        }
         return yes;
     }
 

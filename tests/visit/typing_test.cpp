@@ -49,6 +49,9 @@ TEST(Typing, TheEditorsScreenShowsTheLetterAsItWillBeSent) {
         {"backspace across a line end", "one\rtwx\x08\x08\x08\x08s", "ones|"},
         {"a word passing column 80 leaves the line it came from",
          std::string(70, 'a') + " bbbbbbbbbbbb", std::string(70, 'a') + "|bbbbbbbbbbbb|"},
+        {"no to save takes the command and the question off", "first\r/snx", "first|x|"},
+        {"no to abort takes the command and the question off", "first\r/anx", "first|x|"},
+        {"backspace after a no goes back to the typed line", "first\r/sn\x08!", "first!|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
