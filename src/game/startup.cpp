@@ -113,6 +113,8 @@ VisitEnd run_visit(Visit& v) {
     } catch (const FatalFileError& e) {
         fatal(e);
     }
+    // Whoever takes the terminal back, the BBS or the sysop's shell, starts on a line of its own.
+    if (!v.door.ended() && v.door.column() != 1) v.door.write_line();
     return end;
 }
 

@@ -7,6 +7,7 @@
 #include "game/exit_handler.h"
 #include "support/game_fixture.h"
 #include "support/realms.h"
+#include "support/vterm_screen.h"
 
 namespace vorth::test {
 namespace {
@@ -44,6 +45,23 @@ TEST(VisitEnd, HangingUpAfterEnteringWritesTheRealmBack) {
         PlayerRecord saved = get_realm(h.visit, 0);
         EXPECT_EQ(saved.visited_today, 1) << keys;
         EXPECT_EQ(saved.turns_left, 4) << keys;
+    }
+}
+
+TEST(VisitEnd, LeavingByChoiceGivesTheTerminalBackAtTheStartOfALine) {
+    // The BBS's next words, or the sysop's shell prompt, start a line of their own.
+    for (const char* leaving : {" xE  qy", " xQ"}) {
+        for (const char* ansi : {"y", "n"}) {
+            const std::string keys = ansi + std::string(leaving);
+            SCOPED_TRACE(keys);
+            ReturningCaller h;
+            VisitEnd end = h.play(keys);
+            EXPECT_FALSE(end.reason);
+            h.door->finish(end.reason);
+            VtermScreen screen;
+            screen.feed(h.line.output);
+            EXPECT_EQ(screen.cursor_column(), 1) << screen.dump();
+        }
     }
 }
 
