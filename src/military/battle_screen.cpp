@@ -50,6 +50,17 @@ void show_at(Visit& v, int column, int row, std::string_view text) {
     show_text(v, text);
 }
 
+// A plain terminal cannot go back up to a row: each row of the screen is written whole, left to
+// right, on a line of its own, so a redraw is as many lines as the screen has rows and a round's
+// counts fit on one screen.
+void start_row(Visit& v) {
+    if (!v.door.ansi() && v.door.column() != 1) show_line(v);
+}
+
+void show_cell(Visit& v, int column, int row, std::string_view text) {
+    show_at(v, column, v.door.ansi() ? row : v.door.row(), text);
+}
+
 }  // namespace
 
 BattleScreen::BattleScreen(Visit& v, std::array<std::string, 5> labels, bool spells, std::string footer)
@@ -62,31 +73,27 @@ BattleScreen::BattleScreen(Visit& v, std::array<std::string, 5> our_labels, std:
 bool BattleScreen::shows_every_strike() const { return v_.door.ansi(); }
 
 void BattleScreen::draw_heads() {
-    show_at(v_, kOurLabelColumn, kHeadRow, "`0Your Forces:");
-    show_at(v_, kTheirLabelColumn, kHeadRow, "`0Enemy Forces:");
+    start_row(v_);
+    show_cell(v_, kOurLabelColumn, kHeadRow, "`0Your Forces:");
+    show_cell(v_, kTheirLabelColumn, kHeadRow, "`0Enemy Forces:");
 }
 
 void BattleScreen::draw_row(int kind, std::int64_t ours, std::int64_t theirs, bool changing) {
     const int row = kFirstUnitRow + kind;
     const auto k = static_cast<std::size_t>(kind);
-    show_at(v_, kOurLabelColumn, row, "`8" + labels_[k] + ": `7");
-    show_at(v_, kOurValueColumn, row, fit(count_text(ours, our_start_[k], changing), kOurValueWidth));
-    show_at(v_, kTheirLabelColumn, row, "`8" + their_labels_[k] + ": `7");
-    show_at(v_, kTheirValueColumn, row, fit(count_text(theirs, their_start_[k], changing), kTheirValueWidth));
+    start_row(v_);
+    show_cell(v_, kOurLabelColumn, row, "`8" + labels_[k] + ": `7");
+    show_cell(v_, kOurValueColumn, row, fit(count_text(ours, our_start_[k], changing), kOurValueWidth));
+    show_cell(v_, kTheirLabelColumn, row, "`8" + their_labels_[k] + ": `7");
+    show_cell(v_, kTheirValueColumn, row, fit(count_text(theirs, their_start_[k], changing), kTheirValueWidth));
 }
 
 void BattleScreen::draw_frame_below_rows(const BattleTotals& ours, const BattleTotals& theirs) {
+    start_row(v_);
     v_.door.set_colour(12);
-    v_.door.go_to(kOurLabelColumn, kRuleRow);
-    v_.door.write(std::string(35, kRuleCharacter));
-    v_.door.go_to(kTheirLabelColumn, kRuleRow);
-    v_.door.write(std::string(36, kRuleCharacter));
-    static constexpr const char* kTotalLabels[3] = {"`%Came with  :", "`%Total Army :", "`%Number Dead:"};
-    for (int i = 0; i < 3; ++i) {
-        show_at(v_, kOurLabelColumn, kTotalsRow + i, kTotalLabels[i]);
-        show_at(v_, kTheirLabelColumn, kTotalsRow + i, kTotalLabels[i]);
-    }
-    redraw_totals(ours, theirs);
+    show_cell(v_, kOurLabelColumn, kRuleRow, std::string(35, kRuleCharacter));
+    show_cell(v_, kTheirLabelColumn, kRuleRow, std::string(36, kRuleCharacter));
+    draw_totals(ours, theirs, true);
     int row = kFirstKeyRow;
     show_centred(v_, row++, "`4[`@+`4] `7+ S`8peed");
     show_centred(v_, row++, "`4[`@-`4] `7- S`8peed");
@@ -112,14 +119,26 @@ void BattleScreen::redraw_row(int kind, std::int64_t ours, std::int64_t theirs) 
 }
 
 void BattleScreen::redraw_totals(const BattleTotals& ours, const BattleTotals& theirs) {
-    const std::pair<int, const BattleTotals*> sides[2] = {{kOurValueColumn, &ours}, {kTheirValueColumn, &theirs}};
+    draw_totals(ours, theirs, !v_.door.ansi());
+}
+
+void BattleScreen::draw_totals(const BattleTotals& ours, const BattleTotals& theirs, bool labels) {
+    struct Side {
+        int label_column, value_column;
+        std::size_t width;
+        const BattleTotals* totals;
+    };
+    const Side sides[2] = {{kOurLabelColumn, kOurValueColumn, kOurValueWidth, &ours},
+                           {kTheirLabelColumn, kTheirValueColumn, kTheirValueWidth, &theirs}};
+    static constexpr const char* kLabels[3] = {"`%Came with  :", "`%Total Army :", "`%Number Dead:"};
+    static constexpr const char* kColours[3] = {"`0", "`@", "`4"};
     for (int i = 0; i < 3; ++i) {
-        for (const auto& [column, totals] : sides) {
-            const std::size_t width = column == kOurValueColumn ? kOurValueWidth : kTheirValueWidth;
-            const std::int64_t value =
-                i == 0 ? totals->came_with : (i == 1 ? totals->total_army : totals->number_dead);
-            static constexpr const char* kColours[3] = {"`0", "`@", "`4"};
-            show_at(v_, column, kTotalsRow + i, fit(kColours[i] + wide_commas(value) + "  ", width));
+        start_row(v_);
+        for (const Side& side : sides) {
+            const BattleTotals& t = *side.totals;
+            const std::int64_t value = i == 0 ? t.came_with : (i == 1 ? t.total_army : t.number_dead);
+            if (labels) show_cell(v_, side.label_column, kTotalsRow + i, kLabels[i]);
+            show_cell(v_, side.value_column, kTotalsRow + i, fit(kColours[i] + wide_commas(value) + "  ", side.width));
         }
     }
     v_.door.flush();

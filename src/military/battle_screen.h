@@ -42,6 +42,7 @@ public:
 private:
     void draw_row(int kind, std::int64_t ours, std::int64_t theirs, bool changing);
     void draw_frame_below_rows(const BattleTotals& ours, const BattleTotals& theirs);
+    void draw_totals(const BattleTotals& ours, const BattleTotals& theirs, bool labels);
     void draw_heads();
 
     Visit& v_;
