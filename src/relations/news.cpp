@@ -78,6 +78,17 @@ void news_menu(Visit& v) {
     }
 }
 
+namespace {
+
+// The rows an item takes on screen from its mark at `at`: the empty line and the rule, then its text.
+int item_rows(const std::vector<std::string>& lines, std::size_t at) {
+    int rows = 2;
+    for (std::size_t i = at + 1; i < lines.size() && lines[i] != kNewsItemMark; ++i) ++rows;
+    return rows;
+}
+
+}  // namespace
+
 void show_personal_news(Visit& v) {
     screen_header(v, "News");
     const std::string name = personal_news_file(v.player_number);
@@ -96,22 +107,33 @@ void show_personal_news(Visit& v) {
     std::size_t page_start = 0;  // the first line of the page on the caller's screen
     try {
         int count = 0;
+        // Rows shown since the last pause, and the rows there are for them before the pause's own
+        // empty line and MORE would scroll the first of them away.
+        int page_rows = 0;
+        int page_room = v.door.screen_rows() - v.door.row() - 1;
         for (std::size_t i = 0; i < lines->size(); ++i) {
             std::string line = printable((*lines)[i]);
-            // Pauses fall between items, never inside one.
-            if (count > 14 && (line.empty() || line == kNewsItemMark)) {
+            // Pauses fall between items, never inside one; and before an item that would push the
+            // page's first lines off the top of the screen before the caller is asked for a key.
+            const bool next_overflows =
+                line == kNewsItemMark && page_rows > 0 && page_rows + item_rows(*lines, i) > page_room;
+            if ((count > 14 && (line.empty() || line == kNewsItemMark)) || next_overflows) {
                 more_prompt(v);
                 page_start = i;
                 count = 0;
+                page_rows = 0;
+                page_room = v.door.screen_rows() - 2;  // below the MORE, and room for the next one
             }
             if (line == kNewsItemMark) {
                 show_line(v, "`5");
                 show_line(v, std::string(79, kRule));
                 ++count;
+                page_rows += 2;
                 if (i + 1 >= lines->size()) break;
                 line = printable((*lines)[++i]);  // the item's text goes with its rule
             }
             show_line(v, line);
+            ++page_rows;
             ++count;
         }
         if (count != 0) more_prompt(v);

@@ -74,13 +74,14 @@ TEST(News, PersonalNewsIsShownOnceAndPausesBetweenItems) {
 
 
 TEST(News, PersonalNewsCutOffIsKeptFromThePageOnScreen) {
-    // Twenty items, eight to a page: a hang-up at a pause keeps the page the caller was looking
+    // Twenty items, six to the first page under the heading and seven to each page after, as many
+    // as a 24-row screen shows whole: a hang-up at a pause keeps the page the caller was looking
     // at and everything after it for the next visit, and leaves no scratch file.
     struct Case {
         const char* keys;  // one per pause passed before the line drops
         int first_kept;    // -1: read to the end, nothing kept
     };
-    const Case cases[] = {{"", 0}, {" ", 8}, {"  ", 16}, {"   ", -1}};
+    const Case cases[] = {{"", 0}, {" ", 6}, {"  ", 13}, {"   ", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("pauses passed: ") + std::to_string(std::string(c.keys).size()));
         VisitHarness h;
