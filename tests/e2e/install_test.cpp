@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/player_record.h"
 #include "platform/game_dir.h"
@@ -28,6 +29,19 @@ TEST(Install, AnInstalledGameIsLaidOutAndPlayed) {
     ASSERT_EQ(run("cd " + root.path() + " && " + path + "vorthset init " + game), 0);
     for (const char* name : {"GAME.DAT", "SPELLS.DAT", "CASTLE.DAT", "NODE0.DAT", "NODE1.DAT", "TITLE1.ANS"})
         EXPECT_TRUE(std::filesystem::exists(game + "/" + name)) << name;
+    // The installed README sends the sysop to other pages: they are installed beside it.
+    const std::string docs = prefix + "/share/doc/vorthelion/";
+    std::ifstream readme(docs + "README.md");
+    ASSERT_TRUE(readme) << docs;
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    int links = 0;
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+        const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+        if (target.find("://") != std::string::npos || target.rfind("#", 0) == 0) continue;
+        ++links;
+        EXPECT_TRUE(std::filesystem::exists(docs + target.substr(0, target.find('#')))) << target;
+    }
+    EXPECT_GT(links, 0);
 
     const std::string drop = root.path() + "/door32.sys";
     std::filesystem::copy_file(std::string(VORTH_SOURCE_DIR) + "/tests/fixtures/dropfiles/door32.sys", drop);
