@@ -532,6 +532,19 @@ void Door::flush() {
     ++stats_.writes;
     stats_.bytes_sent += pending.size();
     if (!connection_->write(pending)) end_visit(EndReason::CarrierLost);
+    run_after_first_output();
+}
+
+void Door::after_first_output(std::function<void()> work) {
+    after_first_output_.push_back(std::move(work));
+    if (stats_.writes > 0) run_after_first_output();
+}
+
+void Door::run_after_first_output() {
+    if (after_first_output_.empty()) return;
+    auto work = std::move(after_first_output_);
+    after_first_output_.clear();
+    for (auto& w : work) w();
 }
 
 // ---- input ----------------------------------------------------------------------------------
@@ -706,6 +719,7 @@ void Door::end_visit(EndReason reason) {
 }
 
 void Door::finish(std::optional<EndReason> reason) {
+    run_after_first_output();
     if (reason) log_.line(end_message(*reason));
     if (!ended_) {
         try {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,10 @@ public:
     void flush();
     // Bytes written but not yet sent: none may be left when the game waits for the caller.
     std::size_t unsent_bytes() const { return out_.size(); }
+    // Work that can wait until the caller has something to read: it runs once, right after the
+    // first output has gone out (at once when some already has, at the end when none ever does).
+    // It must not throw.
+    void after_first_output(std::function<void()> work);
 
     // Input.
     bool key_waiting();
@@ -176,6 +181,8 @@ private:
     bool ansi_ = false;
     bool ended_ = false;
     bool saying_goodbye_ = false;  // end_visit is composing its last words: nothing may flush
+    std::vector<std::function<void()>> after_first_output_;
+    void run_after_first_output();
 
     // Output state.
     std::string out_;

@@ -1,11 +1,9 @@
 #include "door/door_start.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
-#include <cstring>
+#include <cstdlib>
 
 #include "door/signals.h"
 #include "platform/file_error.h"
@@ -19,9 +17,11 @@ constexpr std::int64_t kLocalMinutes = 24 * 60;
 constexpr std::int64_t kMostMinutes = 24 * 60;
 constexpr const char* kDefaultLogFile = "VORTHLN.LOG";
 
-std::string log_path(const GameDir& dir, const std::string& file) {
-    if (file.find('/') != std::string::npos) return file;
-    return dir.path_for_write(file);
+// The node file's BBSDROP value as a directory to look in. Sysops on DOS wrote "C:\BBS\" and
+// sysops here write "/bbs/node1/"; either way one separator ends it.
+std::string drop_directory(std::string value) {
+    while (!value.empty() && (value.back() == '\\' || value.back() == '/')) value.pop_back();
+    return value + "/";
 }
 
 // Asks the sysop at the console who is playing.
@@ -40,10 +40,25 @@ bool ask_local_name(Door& door) {
 
 }  // namespace
 
+// Read from the variables themselves rather than by loading the locale: that costs a start-up
+// a dozen file opens, and says "not UTF-8" on a host that lacks the locale the terminal is set to.
 bool locale_wants_utf8() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = std::getenv(variable);
+        if (name && *name) break;
+    }
+    if (!name) return false;
+    // language_TERRITORY.codeset@modifier, the codeset spelled UTF-8, utf8, UTF8, ...
+    std::string_view locale = name;
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view codeset = locale.substr(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    std::string letters;
+    for (char c : codeset)
+        if (c != '-') letters += c;
+    return equals_ignoring_case(letters, "utf8");
 }
 
 std::optional<int> parse_node_argument(std::string_view argument) {
@@ -69,13 +84,13 @@ Log start_log(const GameDir& dir, const std::string& node_file, const Clock* clo
             // An unreadable node file is refused on its own; its refusal still goes to the default log.
         }
     }
-    return Log(log_path(dir, file), clock, node);
+    return Log(dir, file, clock, node);
 }
 
 DoorStart start_door(const DoorLaunch& launch) {
     DoorStart result;
     const std::string node_file = node_file_name(launch.node);
-    Log log(log_path(launch.game_dir, kDefaultLogFile), launch.clock, launch.node.value_or(0));
+    Log log(launch.game_dir, kDefaultLogFile, launch.clock, launch.node.value_or(0));
     auto refuse = [&](std::string why) {
         log.line("refused: " + why);
         result.door.reset();
@@ -89,7 +104,7 @@ DoorStart start_door(const DoorLaunch& launch) {
                       " (run vorthset to create it, or give the drop file: vorthelion N --dropfile PATH).");
     }
     NodeConfigResult parsed = lines ? parse_node_config(*lines, node_file) : NodeConfigResult{NodeConfig{}, {}};
-    log = Log(log_path(launch.game_dir, parsed.log_file), launch.clock, launch.node.value_or(0));
+    log = Log(launch.game_dir, parsed.log_file, launch.clock, launch.node.value_or(0));
     if (!parsed.config) return refuse(parsed.error);
     NodeConfig config = *parsed.config;
     if (named_drop) config.bbs_type = launch.drop_type;
@@ -116,8 +131,12 @@ DoorStart start_door(const DoorLaunch& launch) {
             return refuse(node_file + ": LOCALNAME holds no usable name.");
         }
     } else {
+        if (!named_drop && config.drop_path.empty()) {
+            return refuse(node_file + " names no drop file directory: add a BBSDROP line with the directory the BBS "
+                          "writes its drop file in.");
+        }
         DropResult drop = named_drop ? read_drop_file_at(launch.drop_file, *config.bbs_type)
-                                     : read_drop_file(launch.drop_directory, *config.bbs_type, *launch.node);
+                                     : read_drop_file(drop_directory(config.drop_path), *config.bbs_type, *launch.node);
         if (!drop.info) return refuse(drop.error);
         caller = *drop.info;
         std::int64_t seconds = caller.seconds_left;
@@ -146,8 +165,9 @@ DoorStart start_door(const DoorLaunch& launch) {
         return refuse("No player name given.");
     }
     std::string who = door.first_name() + (door.last_name().empty() ? "" : " " + door.last_name());
-    log.line("caller " + who + " via " + source + ", " + std::to_string(settings.seconds_left / 60) +
-             " minutes left");
+    // Written while the caller reads the first screen, not before it.
+    door.after_first_output([log, line = "caller " + who + " via " + source + ", " +
+                                         std::to_string(settings.seconds_left / 60) + " minutes left"] { log.line(line); });
     return result;
 }
 

@@ -26,8 +26,7 @@ std::string node_file_name(std::optional<int> node);
 
 struct DoorLaunch {
     GameDir game_dir;
-    std::optional<int> node;     // none: local play on the console
-    std::string drop_directory;  // where the BBS left its drop file (node play only)
+    std::optional<int> node;  // none: local play on the console
     // The drop file the command line named: it replaces the node file's BBSTYPE and BBSDROP, and
     // the node file, which then need not exist, only adds its own settings.
     std::string drop_file;

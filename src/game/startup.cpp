@@ -32,13 +32,6 @@ void print_error(const ProgramIo& io, const std::string& message) {
     show_refusal(io.in_fd, io.err_fd, "vorthelion: " + message, 0);
 }
 
-// The node file's BBSDROP value as a directory to look in. Sysops on DOS wrote "C:\BBS\" and
-// sysops here write "/bbs/node1/"; either way one separator ends it.
-std::string drop_directory(std::string value) {
-    while (!value.empty() && (value.back() == '\\' || value.back() == '/')) value.pop_back();
-    return value + "/";
-}
-
 // The run state a realm starts its visit with, once it is entered.
 void reset_visit_state(Visit& v) {
     v.search_party = SearchPartyRecord{};
@@ -144,11 +137,7 @@ int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const 
                       std::string(e.what()) + " (run vorthset in the game directory first).");
     }
 
-    DoorLaunch launch{dir, node, {}, {}, {}, kProgramName, &clock, io.in_fd, io.out_fd};
-    launch.drop_file = line.drop_file;
-    launch.drop_type = line.drop_type;
-    if (node && line.drop_file.empty())
-        launch.drop_directory = drop_directory(read_config_value(dir, node_file, "BBSDROP "));
+    DoorLaunch launch{dir, node, line.drop_file, line.drop_type, kProgramName, &clock, io.in_fd, io.out_fd};
     DoorStart started;
     try {
         started = start_door(launch);
@@ -163,8 +152,22 @@ int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const 
         return 1;
     }
     Door& door = *started.door;
-    // Rewrites that a killed node left half done would otherwise lie in the directory for good.
-    dir.remove_orphaned_scratch();
+    door.after_first_output([&door, dir] {
+        // Rewrites that a killed node left half done would otherwise lie in the directory for good.
+        try {
+            dir.remove_orphaned_scratch();
+        } catch (const FatalFileError& e) {
+            door.log().line(std::string("left-over scratch files not cleared: ") + e.what());
+        }
+        // The first exception a program throws sets the unwinder up, which some builds take
+        // milliseconds over. A caller who hangs up ends the visit with one, and the realm's save
+        // and the node's exit wait behind it: better paid now, while the caller reads.
+        struct WarmUp {};
+        try {
+            throw WarmUp{};
+        } catch (const WarmUp&) {
+        }
+    });
     Visit v(door, dir, clock);
     v.settings = settings;
     v.local_mode = !node.has_value();

@@ -167,6 +167,48 @@ TEST(DoorOutput, ColourChangesAreTheShortestFromTheTerminalsColours) {
     }
 }
 
+// Start-up leaves some of its work until the caller has the first screen: it must still be done,
+// once, whatever comes first.
+TEST(DoorOutput, WorkLeftForTheFirstOutputRunsOnceAfterIt) {
+    struct Case {
+        const char* what;
+        bool output_before;  // something went out before the work was handed over
+        bool output_after;
+        int runs_before_finish;
+    } cases[] = {
+        {"handed over before any output", false, true, 1},
+        {"handed over once output went out", true, true, 1},
+        {"no output ever", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoorHarness h;
+        int runs = 0;
+        std::size_t sent_when_run = 0;
+        if (c.output_before) {
+            h.door->write("first");
+            h.door->flush();
+        }
+        h.door->after_first_output([&] {
+            ++runs;
+            sent_when_run = h.line.output.size();
+        });
+        if (!c.output_before) {
+            EXPECT_EQ(runs, 0);
+        }
+        if (c.output_after) {
+            h.door->write("question");
+            h.door->flush();
+            EXPECT_GT(sent_when_run, 0u);  // the caller had it to read first
+            h.door->write("more");
+            h.door->flush();
+        }
+        EXPECT_EQ(runs, c.runs_before_finish);
+        h.door->finish(std::nullopt);
+        EXPECT_EQ(runs, 1);
+    }
+}
+
 TEST(DoorOutput, AsciiModeSendsNoColourButStillMovesTheCursor) {
     DoorHarness h;
     h.door->set_colour(12);

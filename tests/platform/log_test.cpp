@@ -26,6 +26,36 @@ TEST(Log, AFullLogBecomesTheOneOlderCopyAndANewOneStarts) {
     EXPECT_EQ(files, 2);
 }
 
+// A sysop's log from the DOS days may be in lower case; a name with a directory is where it says.
+TEST(Log, ALogNamedInTheGameDirectoryIsFoundThereIgnoringCase) {
+    struct Case {
+        const char* already_there;  // a log the directory holds, or none
+        const char* named;          // as the node file names it
+        const char* written;        // the file the line lands in, within the directory
+    } cases[] = {
+        {"vorthln.log", "VORTHLN.LOG", "vorthln.log"},
+        {nullptr, "VORTHLN.LOG", "VORTHLN.LOG"},
+        {nullptr, "doors.log", "DOORS.LOG"},
+        {"Doors.Log", "DOORS.LOG", "Doors.Log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        TempDir dir;
+        if (c.already_there) dir.write(c.already_there, "older line\n");
+        const Log log(GameDir(dir.path()), c.named, nullptr, 1);
+        log.line("a call");
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 1);
+        ASSERT_TRUE(dir.exists(c.written));
+        EXPECT_NE(dir.read(c.written).find("a call"), std::string::npos);
+    }
+    TempDir dir, elsewhere;
+    const Log log(GameDir(dir.path()), elsewhere.file("node.log"), nullptr, 1);
+    log.line("a call");
+    EXPECT_NE(elsewhere.read("node.log").find("a call"), std::string::npos);
+}
+
 TEST(Log, TheOlderCopyIsNamedBesideTheLog) {
     const std::pair<const char*, const char*> cases[] = {
         {"VORTHLN.LOG", "VORTHLN.OLD"},
