@@ -1,10 +1,16 @@
 #include "door/drop_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <limits>
 
 #include "platform/file_error.h"
+#include "platform/file_io.h"
 #include "platform/game_dir.h"
 
 namespace vorth {
@@ -157,33 +163,66 @@ DropResult parse_drop_file(BbsType type, std::span<const std::uint8_t> bytes) {
     return drop_detail::refuse("LOCAL", "a local session has no drop file to read");
 }
 
+namespace {
+
+// The names in the BBS's drop directory, from one read of it; nothing when it cannot be read.
+std::vector<std::string> names_in(const std::string& directory) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// The entries that could be `name`: the one spelt so first, then the others that differ in case.
+std::vector<std::string> spellings_of(std::string_view name, const std::vector<std::string>& entries) {
+    std::vector<std::string> found;
+    for (const auto& entry : entries)
+        if (entry == name) found.push_back(entry);
+    for (const auto& entry : entries)
+        if (entry != name && equals_ignoring_case(entry, name)) found.push_back(entry);
+    return found;
+}
+
+}  // namespace
+
+// The drop directory is the BBS's: its names are read once and the file is opened by the name
+// found there, so a busy node does not list it again for each name a drop file may have.
 DropResult read_drop_file(const std::string& directory, BbsType type, int node) {
     if (drop_file_name(type).empty()) return parse_drop_file(type, {});
     std::vector<std::string> names;
     if (type == BbsType::QBBS || type == BbsType::RBBS) names = dorinfo_names(node);
     else names.emplace_back(drop_file_name(type));
 
-    GameDir dir(directory);
+    const std::vector<std::string> entries = names_in(directory);
     for (const auto& name : names) {
-        auto path = dir.find(name);
-        if (!path) continue;
-        std::optional<std::vector<std::uint8_t>> bytes;
-        try {
-            bytes = dir.read_bytes(name);
-        } catch (const FatalFileError& e) {
-            return drop_detail::refuse(*path, e.what());
+        for (const auto& entry : spellings_of(name, entries)) {
+            const std::string path = path_in(directory, entry);
+            Fd fd(open_retrying(path, O_RDONLY));
+            if (!fd.ok()) {
+                if (errno == ENOENT) continue;  // it went away since the directory was read
+                return drop_detail::refuse(path, FatalFileError(path, "open", errno).what());
+            }
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            std::vector<std::uint8_t> bytes;
+            try {
+                bytes = read_fd_whole(fd.get(), path);
+            } catch (const FatalFileError& e) {
+                return drop_detail::refuse(path, e.what());
+            }
+            DropResult result = parse_drop_file(type, bytes);
+            // The readers call the file by its usual name; the sysop is better served by the path of
+            // the file that was actually read.
+            std::string generic = std::string(drop_file_name(type)) + ": ";
+            if (!result.info && result.error.starts_with(generic))
+                result.error = path + ": " + result.error.substr(generic.size());
+            result.file = path;
+            return result;
         }
-        if (!bytes) continue;  // it went away between the lookup and the read
-        DropResult result = parse_drop_file(type, *bytes);
-        // The readers call the file by its usual name; the sysop is better served by the path of
-        // the file that was actually read.
-        std::string generic = std::string(drop_file_name(type)) + ": ";
-        if (!result.info && result.error.starts_with(generic))
-            result.error = *path + ": " + result.error.substr(generic.size());
-        result.file = *path;
-        return result;
     }
-    return drop_detail::refuse(join_names(names), "not found in " + dir.path());
+    return drop_detail::refuse(join_names(names), "not found in " + directory);
 }
 
 std::optional<BbsType> bbs_type_from_file_name(std::string_view path) {
