@@ -134,6 +134,16 @@ std::vector<GameDir::RecordPart> parts_of(const PlayerFields& fields) {
 
 }  // namespace
 
+void scan_all_players(const GameDir& dir, const PlayerFields& read, const std::function<void(int n, const PlayerRecord&)>& visit) {
+    const auto parts = parts_of(read);
+    PlayerRecord record;
+    dir.read_record_parts(kPlayerFile, kPlayerRecordSize, parts, [&](std::int64_t n, std::span<const std::uint8_t> bytes) {
+        if (n >= kMaxRealms) return;
+        player_record_layout().decode_selected(bytes, read, record);
+        visit(static_cast<int>(n), record);
+    });
+}
+
 void update_all_players(Visit& v, const PlayerFields& read, const std::function<bool(int n, PlayerRecord&)>& change) {
     const auto& layout = player_record_layout();
     const auto parts = parts_of(read);

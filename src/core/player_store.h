@@ -52,6 +52,9 @@ void update_all_players(Visit& v, const std::function<bool(int n, PlayerRecord&)
 // changed has just the bytes of those fields that came out different written back.
 using PlayerFields = RecordLayout<PlayerRecord>::Selection;
 void update_all_players(Visit& v, const PlayerFields& read, const std::function<bool(int n, PlayerRecord&)>& change);
+// The same read for a pass that keeps only a little of each realm: record n is handed over with
+// `read`'s fields decoded, in one record reused from realm to realm.
+void scan_all_players(const GameDir& dir, const PlayerFields& read, const std::function<void(int n, const PlayerRecord&)>& visit);
 // Stores the caller's realm and reads it back.
 void save_player(Visit& v);
 // Reads record n only when it is a realm that exists (in the file and not free): a stored link

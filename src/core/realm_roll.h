@@ -1,8 +1,12 @@
 #pragma once
 // Who is in the world, from one read of PLAYER.DAT. The login, creation's deity list and its name
 // and slot checks all ask the same roll, so each rule about the world's realms is written once.
+// It keeps just the names and deity of each realm: a node holds the roll through the login, and
+// 255 whole records would be most of its memory.
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +22,8 @@ public:
     explicit RealmRoll(const GameDir& dir);
 
     int slots() const { return static_cast<int>(realms_.size()); }
-    const PlayerRecord& operator[](int n) const { return realms_[static_cast<std::size_t>(n)]; }
+    // Record n holds no realm (no user and no god).
+    bool is_free(int n) const;
 
     // The first record that is this caller's, by the name the BBS gives (matched exactly).
     std::optional<int> find_user(std::string_view user_name) const;
@@ -32,7 +37,11 @@ public:
     bool name_taken(std::string_view name, int except = -1) const;
 
 private:
-    std::vector<PlayerRecord> realms_;
+    struct Entry {
+        std::string user_name, god_name, realm_name;
+        std::int16_t deity = 0;
+    };
+    std::vector<Entry> realms_;
 };
 
 struct LoginScan {

@@ -234,7 +234,7 @@ Written write_new_realm(Visit& v) {
     if (roll.name_taken(chosen.god_name, own) || roll.name_taken(chosen.realm_name, own)) return Written::NameTaken;
     // The slot the login chose, unless a realm was founded there meanwhile.
     int slot = own >= 0 ? own : v.player_number;
-    if (own < 0 && slot < roll.slots() && !is_free(roll[slot])) slot = roll.slot_for_new_realm();
+    if (own < 0 && slot < roll.slots() && !roll.is_free(slot)) slot = roll.slot_for_new_realm();
     if (slot >= kMaxRealms) return Written::NameTaken;  // cannot happen: checked at login
     v.player_number = slot;
     found_realm(v, v.player_held, slot);
