@@ -178,8 +178,12 @@ void store_player(Visit& v, HeldRealm& held) {
         clamp_record(disk);
         PlayerRecord merged = layout.merge(held.base, held.record, disk);
         clamp_record(merged);
-        bytes = layout.encode(merged);
+        std::vector<std::uint8_t> stored = layout.encode(merged);
         held.record = std::move(merged);
+        // A visit that changed nothing (or only what the disk already says) writes nothing: the
+        // save of a caller who hangs up at a menu is then a read.
+        if (existed && stored == bytes) return false;
+        bytes = std::move(stored);
         return true;
     });
     held.base = held.record;

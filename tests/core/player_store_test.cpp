@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
 #include "core/deities.h"
 #include "core/player_store.h"
 #include "core/realm_roll.h"
@@ -35,6 +39,42 @@ TEST(PlayerStore, SaveWritesAndRereadsTheCallersRealm) {
     save_player(h.visit);
     EXPECT_EQ(h.visit.player.gold, 0);
     EXPECT_EQ(get_realm(h.visit, 0).gold, 0);
+}
+
+// A caller who hangs up at a menu having changed nothing must not cost the node a write on the way
+// out; one who changed something, or found the disk changed by another node, still gets it stored.
+TEST(PlayerStore, ASaveThatChangesNothingWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(VisitHarness&)> meanwhile;
+        bool written;
+    } cases[] = {
+        {"nothing changed", [](VisitHarness&) {}, false},
+        {"the caller's gold changed", [](VisitHarness& h) { h.visit.player.gold += 10; }, true},
+        {"another node changed it, the caller did not", [](VisitHarness& h) {
+             update_player(h.visit, 0, [](PlayerRecord& r) { r.food += 5; return true; });
+         }, false},
+        {"a change the caller undid", [](VisitHarness& h) {
+             h.visit.player.land += 3;
+             h.visit.player.land -= 3;
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VisitHarness h;
+        put_realm(h.visit, 0, living_realm("Ada Quill", "Zeus", "Thunderhold"));
+        h.visit.player_held = hold_player(h.visit, 0);
+        h.visit.player_number = 0;
+        c.meanwhile(h);
+        // Back-dated, so that any write at all shows in the file's time.
+        const std::string file = h.dir.file("PLAYER.DAT");
+        const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        std::filesystem::last_write_time(file, long_ago);
+        const std::string before = h.dir.read("PLAYER.DAT");
+        save_player(h.visit);
+        EXPECT_EQ(std::filesystem::last_write_time(file) != long_ago, c.written);
+        EXPECT_EQ(h.dir.read("PLAYER.DAT") != before, c.written);
+    }
 }
 
 TEST(PlayerStore, LoginScanFindsTheCallerOrTheLastFreeSlot) {
