@@ -51,6 +51,7 @@ Door::Door(std::unique_ptr<Connection> connection, const Clock& clock, DoorSetti
       settings_(settings),
       screens_(std::move(screens)),
       log_(std::move(log)) {
+    out_.reserve(4096);
     if (settings_.screen_rows < kFewestRows || settings_.screen_rows > kMostRows) settings_.screen_rows = 24;
     deadline_ms_ = now() + std::max<std::int64_t>(settings_.seconds_left, 0) * 1000;
     last_key_ms_ = now();
@@ -327,18 +328,23 @@ void Door::show_colour() {
 
     const std::size_t reset_length = after_reset.size() > 0 ? 4 + after_reset.size() : 3;
     const bool reset = !on_top_works || reset_length < 3 + on_top.size();
-    std::string sgr = "\x1b[";
+    char sgr[24] = {'\x1b', '['};
+    std::size_t length = 2;
+    auto add = [&](std::string_view part) {
+        part.copy(sgr + length, part.size());
+        length += part.size();
+    };
     if (reset) {
-        if (after_reset.size() > 0) sgr += ';';
-        sgr += after_reset.view();
+        if (after_reset.size() > 0) add(";");
+        add(after_reset.view());
         target.bold = target.bold == 1 ? 1 : 0;
         if (target.foreground < 0) target.foreground = TerminalPen::kOwn;
         if (target.background <= 0) target.background = TerminalPen::kOwn;
     } else {
-        sgr += on_top.view();
+        add(on_top.view());
     }
-    sgr += 'm';
-    emit(sgr);
+    add("m");
+    emit(std::string_view(sgr, length));
     pen_ = target;
     wanted_foreground_ = wanted_background_ = -1;
 }
@@ -373,9 +379,39 @@ std::size_t Door::colour_needed_at(std::string_view text) const {
     return std::string_view::npos;
 }
 
+// A run of characters on one line moves the cursor by its length; only a run that reaches the
+// last column needs the wrap followed character by character.
+void Door::track_characters(std::size_t count, bool any_visible) {
+    if (any_visible) shown_since_key_ = true;
+    if (count == 0) return;
+    if (!wrap_pending_ && static_cast<std::size_t>(column_) + count < static_cast<std::size_t>(kScreenWidth)) {
+        column_ += static_cast<int>(count);
+        return;
+    }
+    for (; count > 0; --count) {
+        // Terminals wrap lazily: the 80th character leaves the cursor on it until the next one.
+        if (wrap_pending_) {
+            column_ = 1;
+            if (row_ < settings_.screen_rows) ++row_;
+            wrap_pending_ = false;
+        }
+        if (column_ == kScreenWidth) wrap_pending_ = true;
+        else ++column_;
+    }
+}
+
 void Door::track(std::string_view text) {
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         auto b = static_cast<std::uint8_t>(c);
+        if (escape_ == Escape::None && is_text_byte(c)) {
+            std::size_t end = i;
+            bool visible = false;
+            for (; end < text.size() && is_text_byte(text[end]); ++end) visible = visible || text[end] != ' ';
+            track_characters(end - i, visible);
+            i = end - 1;
+            continue;
+        }
         if (escape_ == Escape::Esc) {
             escape_ = b == '[' ? Escape::Csi : Escape::None;
             escape_params_.clear();
@@ -407,17 +443,7 @@ void Door::track(std::string_view text) {
             case '\t': column_ = std::min(kScreenWidth, ((column_ - 1) / 8 + 1) * 8 + 1); break;
             case 7:
             case 0: break;
-            default:
-                if (b != ' ') shown_since_key_ = true;
-                // Terminals wrap lazily: the 80th character leaves the cursor on it until the next one.
-                if (wrap_pending_) {
-                    column_ = 1;
-                    if (row_ < settings_.screen_rows) ++row_;
-                    wrap_pending_ = false;
-                }
-                if (column_ == kScreenWidth) wrap_pending_ = true;
-                else ++column_;
-                break;
+            default: track_characters(1, b != ' '); break;
         }
     }
 }
@@ -527,11 +553,11 @@ void Door::flush() {
     }
     check_signals();
     if (out_.empty()) return;
-    std::string pending;
-    pending.swap(out_);
     ++stats_.writes;
-    stats_.bytes_sent += pending.size();
-    if (!connection_->write(pending)) end_visit(EndReason::CarrierLost);
+    stats_.bytes_sent += out_.size();
+    const bool sent = connection_->write(out_);
+    out_.clear();  // keeps its room: the next screen is about as long
+    if (!sent) end_visit(EndReason::CarrierLost);
     run_after_first_output();
 }
 

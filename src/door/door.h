@@ -158,6 +158,7 @@ private:
     void plain_go_to(int column, int row);
     void take_cursor_report();
     void track(std::string_view text);      // follows the cursor through text and escape sequences
+    void track_characters(std::size_t count, bool any_visible);
     void track_sequence(char final_byte);
     void track_colours(const std::vector<int>& parameters);
     bool colour_pending() const;

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "door/signals.h"
 #include "support/door_harness.h"
@@ -231,6 +233,41 @@ TEST(DoorOutput, OneWritePerScreenNotPerCharacter) {
     h.type("k");
     h.door->read_key();
     EXPECT_EQ(h.line.writes, 1);
+}
+
+// Runs of text are followed whole, not a character at a time: wherever a run starts and however
+// far it goes, the door must put the cursor where the terminal does, wrap and all.
+TEST(DoorOutput, TheCursorFollowsRunsOfTextAcrossTheWrap) {
+    struct Case {
+        int column;  // where the first run starts, on row 3
+        std::vector<std::string> runs;
+    } cases[] = {
+        {1, {std::string(79, 'a')}},
+        {1, {std::string(80, 'a')}},
+        {1, {std::string(81, 'a')}},
+        {70, {std::string(10, 'b')}},
+        {70, {std::string(11, 'b')}},
+        {71, {std::string(10, 'b'), "c"}},
+        {75, {std::string(5, 'd'), std::string(6, 'e')}},
+        {1, {std::string(160, 'f'), "g"}},
+        {41, {std::string(40, ' '), std::string(40, 'h'), "i"}},
+        {80, {"j", "k"}},
+        {78, {"lm\r\nno", std::string(85, 'p')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from column " + std::to_string(c.column) + ", " + std::to_string(c.runs.size()) + " runs");
+        DoorHarness h;
+        h.door->set_ansi(true);
+        h.door->go_to(c.column, 3);
+        for (const auto& run : c.runs) {
+            if (run.find('\r') != std::string::npos) h.door->show_screen(run);
+            else h.door->write(run);
+            h.door->flush();
+            auto screen = h.screen();
+            EXPECT_EQ(h.door->row(), screen->cursor_row()) << run.size();
+            EXPECT_EQ(h.door->column(), screen->cursor_column()) << run.size();
+        }
+    }
 }
 
 TEST(DoorOutput, TracksTheCursorThroughTextWrapsAndMoves) {
