@@ -21,6 +21,7 @@
 #include "game/main_menu.h"
 #include "game/maintenance.h"
 #include "platform/file_error.h"
+#include "platform/game_dir.h"
 #include "relations/communications_menu.h"
 #include "relations/news.h"
 
@@ -168,6 +169,9 @@ int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const 
         } catch (const WarmUp&) {
         }
     });
+    // Held shared while the caller plays, so a sysop's repair that must have the game to itself
+    // learns a visit is running instead of rewriting files under it; a killed node lets go with it.
+    const GuardLock in_game = dir.shared_guard(Guard::InGame);
     Visit v(door, dir, clock);
     v.settings = settings;
     v.local_mode = !node.has_value();

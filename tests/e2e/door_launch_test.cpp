@@ -7,6 +7,9 @@
 #include <set>
 #include <csignal>
 
+#include "platform/clock.h"
+#include "platform/game_dir.h"
+#include "setup/game_check.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -284,6 +287,23 @@ TEST(DoorLaunch, HangUpAndTerminationEndTheVisitThroughItsExit) {
         EXPECT_NE(log.find(std::string("node 1: ") + expected), std::string::npos) << log;
         EXPECT_EQ(log.find(expected), log.rfind(expected)) << "logged twice: " << log;
     }
+}
+
+// A repair rewrites files wholesale, so it must find out that a caller is playing, and go ahead
+// once that caller has left.
+TEST(DoorLaunch, ARepairIsRefusedWhileAVisitRunsAndGoesAheadAfter) {
+    GameDirectory game;
+    game.node_file(1, "BBSTYPE DOORSYS");
+    game.drop_file("DOOR.SYS", door_sys("Ada Quill"));
+    const FixedClock clock({2026, 12, 24});
+    auto child = ChildProcess::on_pty(built_program("vorthelion"), {"1"}, game.path());
+    ASSERT_TRUE(child.expect(kAnsiQuestion));
+    const RepairResult during = repair_game(GameDir(game.path()), clock);
+    EXPECT_TRUE(during.refused);
+    EXPECT_NE(during.message.find("a visit is running"), std::string::npos) << during.message;
+    child.hang_up();
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_FALSE(repair_game(GameDir(game.path()), clock).refused);
 }
 
 // A board that numbers its nodes by connection can have no node file for each: the drop file comes
