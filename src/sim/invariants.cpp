@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <span>
+#include <utility>
 
-#include "core/expedition_records.h"
-#include "core/player_record.h"
 #include "core/text.h"
 
 namespace vorth::sim {
@@ -35,16 +35,29 @@ std::int64_t as_int(const FieldValue& v) {
     return 0;
 }
 
+// Brings `seen` up to the file: only records whose bytes differ from the sound ones of the last
+// read are decoded and checked.
 template <class Record>
-std::vector<Record> read_records(const GameDir& dir, const char* file, const char* kind,
-                                 const RecordLayout<Record>& layout, std::vector<std::string>& faults) {
-    std::vector<Record> records;
-    const auto bytes = dir.read_bytes(file);
-    if (!bytes) return records;
+void read_records(const GameDir& dir, const char* file, const char* kind, const RecordLayout<Record>& layout,
+                  FileCheck::Seen<Record>& seen, std::vector<std::string>& faults) {
+    auto bytes = dir.read_bytes(file);
+    if (!bytes) {
+        seen.before = std::exchange(seen.bytes, {});
+        seen.records.clear();
+        seen.sound.clear();
+        return;
+    }
     const std::size_t size = layout.size();
     if (bytes->size() % size != 0) faults.push_back(std::string(file) + ": not a whole number of records");
-    for (std::size_t n = 0; n * size + size <= bytes->size(); ++n) {
-        const std::span<const std::uint8_t> raw(bytes->data() + n * size, size);
+    const std::size_t count = bytes->size() / size;
+    seen.records.resize(count);
+    seen.sound.resize(count, false);
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::uint8_t* at = bytes->data() + n * size;
+        if (seen.sound[n] && (n + 1) * size <= seen.bytes.size() && std::memcmp(at, seen.bytes.data() + n * size, size) == 0)
+            continue;
+        const std::span<const std::uint8_t> raw(at, size);
+        const std::size_t faults_before = faults.size();
         Record r = layout.decode(raw);
         if (!std::equal(raw.begin(), raw.end(), layout.encode(r).begin()))
             faults.push_back(std::string(kind) + " " + std::to_string(n) + " (" + file + "): does not re-encode to its bytes");
@@ -56,17 +69,20 @@ std::vector<Record> read_records(const GameDir& dir, const char* file, const cha
                                      std::string(f.name) + (f.count > 1 ? "[" + std::to_string(i) + "]" : "") +
                                      " is " + value_text(v));
         }
-        records.push_back(std::move(r));
+        seen.records[n] = std::move(r);
+        seen.sound[n] = faults.size() == faults_before;
     }
-    return records;
+    seen.before = std::exchange(seen.bytes, std::move(*bytes));
 }
 
 }  // namespace
 
-std::vector<std::string> check_files(const GameDir& dir) {
+std::vector<std::string> FileCheck::check(const GameDir& dir) {
     std::vector<std::string> faults;
-    const auto players = read_records(dir, kPlayerFile, "realm", player_record_layout(), faults);
-    const auto sieges = read_records(dir, kCombatFile, "siege", siege_record_layout(), faults);
+    read_records(dir, kPlayerFile, "realm", player_record_layout(), players_, faults);
+    read_records(dir, kCombatFile, "siege", siege_record_layout(), sieges_, faults);
+    const auto& players = players_.records;
+    const auto& sieges = sieges_.records;
     auto living = [&](std::int64_t n) {
         return n >= 0 && n < static_cast<std::int64_t>(players.size()) && !is_free(players[static_cast<std::size_t>(n)]);
     };
@@ -108,6 +124,8 @@ std::vector<std::string> check_files(const GameDir& dir) {
     if (!dir.list_matching("*.TMP").empty()) faults.push_back("a scratch file outlived the visit");
     return faults;
 }
+
+std::vector<std::string> check_files(const GameDir& dir) { return FileCheck().check(dir); }
 
 std::vector<std::string> check_output(std::string_view out, bool ansi) {
     std::vector<std::string> faults;

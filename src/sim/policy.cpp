@@ -49,7 +49,7 @@ std::string plain_text(std::string_view output) {
 
 std::string current_screen(std::string_view whole) {
     // What a caller answers is near the end: a long visit's older screens are not looked through.
-    const std::string_view output = whole.substr(whole.size() > 4000 ? whole.size() - 4000 : 0);
+    const std::string_view output = whole.substr(whole.size() > kScreenLookBack ? whole.size() - kScreenLookBack : 0);
     std::size_t from = 0;
     if (const std::size_t clear = output.rfind("\x1b[2J"); clear != std::string_view::npos) from = clear;
     if (const std::size_t feed = output.rfind('\f'); feed != std::string_view::npos && feed > from) from = feed;
@@ -71,9 +71,8 @@ std::string offered_keys(std::string_view screen) {
     return keys;
 }
 
-std::optional<std::string> FounderPolicy::next(std::string_view output) {
+std::optional<std::string> FounderPolicy::next(std::string_view, std::string_view screen) {
     if (++keys_ > 80) return std::nullopt;
-    const std::string screen = current_screen(output);
     const std::string_view tail = std::string_view(screen).substr(screen.size() > 200 ? screen.size() - 200 : 0);
     if (tail.find("ANSI") != std::string_view::npos && asks_yes_no(tail)) return std::string(f_.ansi ? "Y" : "N");
     if (screen.find("Main Menu") != std::string::npos) return std::nullopt;  // founded: done for today
@@ -110,9 +109,8 @@ std::string RandomPolicy::number() {
     }
 }
 
-std::optional<std::string> RandomPolicy::next(std::string_view output) {
+std::optional<std::string> RandomPolicy::next(std::string_view, std::string_view screen) {
     if (budget_-- <= 0) return std::nullopt;
-    const std::string screen = current_screen(output);
     const std::string_view tail = std::string_view(screen).substr(screen.size() > 240 ? screen.size() - 240 : 0);
     if (!answered_ansi_ && tail.find("ANSI") != std::string_view::npos && asks_yes_no(tail)) {
         answered_ansi_ = true;
@@ -172,9 +170,11 @@ long long share(long long n, int numerator, int denominator) {
 
 }  // namespace
 
-Screen read_screen(std::string_view output) {
+Screen read_screen(std::string_view output) { return read_screen_text(current_screen(output)); }
+
+Screen read_screen_text(std::string screen_text) {
     Screen s;
-    s.text = current_screen(output);
+    s.text = std::move(screen_text);
     const std::string_view text = s.text;
     if (const std::size_t head = text.find(" - "); head != std::string_view::npos && head < 200) {
         std::size_t end = text.find("A game of gods", head);
@@ -485,10 +485,10 @@ std::string StrategyPolicy::menu(const Screen& s) {
     return "\r";
 }
 
-std::optional<std::string> StrategyPolicy::next(std::string_view output) {
+std::optional<std::string> StrategyPolicy::next(std::string_view output, std::string_view screen) {
     if (budget_-- <= 0) return std::nullopt;
     at_main_menu_ = false;
-    const Screen s = read_screen(output);
+    const Screen s = read_screen_text(std::string(screen));
     const std::string& p = s.prompt;
     // A key the game ignored leaves the screen as it was: try the ways out before the same key.
     if (output.size() == last_size_) {

@@ -1,6 +1,7 @@
 #pragma once
 // How a simulated caller chooses what to type: from what its screen shows now, never from the
 // game's insides, so every key goes down the path a real caller's would.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -13,6 +14,8 @@ namespace vorth::sim {
 // Output as text: sequences removed, backspaces applied.
 std::string plain_text(std::string_view output);
 // The text of the caller's current screen: what was sent since the last clear, sequences removed.
+// What a caller answers is near the end: only the last kScreenLookBack bytes are looked through.
+inline constexpr std::size_t kScreenLookBack = 4000;
 std::string current_screen(std::string_view output);
 
 // The keys a screen offers: letters and digits shown as (X), [X] or <X>.
@@ -30,7 +33,7 @@ struct Founder {
 class FounderPolicy {
 public:
     explicit FounderPolicy(Founder f) : f_(std::move(f)) {}
-    std::optional<std::string> next(std::string_view output);
+    std::optional<std::string> next(std::string_view output, std::string_view screen);
 
 private:
     Founder f_;
@@ -45,7 +48,7 @@ private:
 class RandomPolicy {
 public:
     RandomPolicy(std::mt19937_64& random, bool ansi, int budget) : random_(random), ansi_(ansi), budget_(budget) {}
-    std::optional<std::string> next(std::string_view output);
+    std::optional<std::string> next(std::string_view output, std::string_view screen);
 
 private:
     std::string number();
@@ -63,6 +66,8 @@ struct Screen {
     std::string prompt;  // the last line with anything on it
 };
 Screen read_screen(std::string_view output);
+// The same from the screen's text, as current_screen() gives it.
+Screen read_screen_text(std::string screen_text);
 
 // The first whole number after `label` on the screen (the last place it stands), thousands
 // separators allowed; none when the label is not there.
@@ -88,7 +93,7 @@ class StrategyPolicy {
 public:
     StrategyPolicy(std::mt19937_64& random, bool ansi, int budget, std::string strategy, int realms)
         : random_(random), ansi_(ansi), budget_(budget), strategy_(std::move(strategy)), realms_(realms) {}
-    std::optional<std::string> next(std::string_view output);
+    std::optional<std::string> next(std::string_view output, std::string_view screen);
     // The action the last key started, if it started one; cleared by the call.
     std::optional<Action> take_action();
     // The realm the last player prompt was answered with, and how many answers so far.

@@ -69,6 +69,19 @@ std::int32_t days_running(const GameDir& dir) {
     return day_record_layout().decode(*bytes).days_running;
 }
 
+// Adds the time it lives to a tally, so a run can say where its time went.
+class Stopwatch {
+public:
+    explicit Stopwatch(double& seconds) : seconds_(seconds) {}
+    Stopwatch(const Stopwatch&) = delete;
+    Stopwatch& operator=(const Stopwatch&) = delete;
+    ~Stopwatch() { seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count(); }
+
+private:
+    double& seconds_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
 struct Caller {
     std::string first;
     std::string last;
@@ -93,7 +106,7 @@ public:
             if (options_.before_day) options_.before_day(dir_, day);
             // The files as the night left them, before anyone calls: the game reading a record
             // back repairs some faults (a negative store reads as none), hiding who made them.
-            if (auto faults = check_files(dir_); !faults.empty()) {
+            if (auto faults = check_files(); !faults.empty()) {
                 fail(day, -1, faults, "", {}, {});
                 return breach_;
             }
@@ -124,17 +137,22 @@ public:
         SeasonResult result;
         result.visits = visits_;
         result.report = report(seconds);
+        result.times = times_;
+        result.times.total = seconds;
+        result.times.game -= times_.choosing;  // the callers choose while the game waits for keys
         return result;
     }
 
 private:
+    std::vector<std::string> check_files() {
+        const Stopwatch watch(times_.checking);
+        return files_.check(dir_);
+    }
+
+    // As the check after the day's last visit read them.
     int living_realms() const {
-        const auto bytes = dir_.read_bytes(kPlayerFile).value_or(std::vector<std::uint8_t>{});
-        const auto& layout = player_record_layout();
-        int n = 0;
-        for (std::size_t at = 0; at + layout.size() <= bytes.size(); at += layout.size())
-            if (!is_free(layout.decode(std::span(bytes.data() + at, layout.size())))) ++n;
-        return n;
+        return static_cast<int>(std::count_if(files_.players().begin(), files_.players().end(),
+                                              [](const PlayerRecord& p) { return !is_free(p); }));
     }
 
     void make_callers() {
@@ -158,22 +176,22 @@ private:
 
     bool visit(int day, int who) {
         const Caller& caller = callers_[static_cast<std::size_t>(who)];
-        const std::vector<std::uint8_t> before = dir_.read_bytes(kPlayerFile).value_or(std::vector<std::uint8_t>{});
         const std::int32_t running_before = days_running(dir_);
         SimLine line;
         FounderPolicy founder(caller.founder);
         RandomPolicy random_policy(random_, caller.ansi, options_.keys_per_visit);
         StrategyPolicy strategy_policy(random_, caller.ansi, 4 * options_.keys_per_visit, caller.strategy,
                                        std::min(options_.realms, kDeities));
-        if (day == 0) line.next_keys = [&](std::string_view out) { return founder.next(out); };
-        else if (caller.strategy == "random") line.next_keys = [&](std::string_view out) { return random_policy.next(out); };
+        if (day == 0) line.next_keys = [&](std::string_view out, std::string_view screen) { return founder.next(out, screen); };
+        else if (caller.strategy == "random")
+            line.next_keys = [&](std::string_view out, std::string_view screen) { return random_policy.next(out, screen); };
         ActionWatch watch;
         std::vector<std::string> moved_wrong;  // what the watched actions broke
         const PlayerRecord* held = nullptr;     // the caller's realm as the visit holds it
         int picks = 0;
         if (day > 0 && caller.strategy != "random")
-            line.next_keys = [&](std::string_view out) {
-                std::optional<std::string> keys = strategy_policy.next(out);
+            line.next_keys = [&](std::string_view out, std::string_view screen) {
+                std::optional<std::string> keys = strategy_policy.next(out, screen);
                 std::optional<Action> started = strategy_policy.take_action();
                 if (held && watch.open() && (started || strategy_policy.at_main_menu() || !keys))
                     for (auto& f : watch.finish(*held, dir_, out)) moved_wrong.push_back(std::move(f));
@@ -187,9 +205,10 @@ private:
         // Every wait for a key: the caller must have been shown what it waits for.
         const Door* door_seen = nullptr;
         std::optional<std::string> unshown;
-        line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out) {
+        line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out, std::string_view screen) {
+            const Stopwatch choosing(times_.choosing);
             if (!unshown && door_seen) unshown = check_wait(out, door_seen->unsent_bytes());
-            return play(out);
+            return play(out, screen);
         };
         Door door(std::make_unique<SimConnection>(line), clock_, DoorSettings{}, dir_);
         door_seen = &door;
@@ -201,11 +220,13 @@ private:
         v.random.seed(random_());
         std::vector<std::string> faults;
         VisitEnd end;
+        const auto started = std::chrono::steady_clock::now();
         try {
             end = run_visit(v);
         } catch (const std::exception& e) {
             faults.push_back(std::string("an exception left the visit: ") + e.what());
         }
+        times_.game += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         ++visits_;
         if (line.hung_up) ++hung_up_;
         if (watch.open())
@@ -228,17 +249,20 @@ private:
         if (end.fatal) faults.push_back("a game file failed: " + *end.fatal);
         if (!v.exit_handler_ran) faults.push_back("the exit handler did not run");
         if (line.runaway) faults.push_back("the visit kept reading keys and never ended");
-        for (auto& f : check_output(line.output, door.ansi())) faults.push_back(std::move(f));
-        for (auto& f : check_files(dir_)) faults.push_back(std::move(f));
-        for (auto& f : check_mailboxes(dir_)) faults.push_back(std::move(f));
+        {
+            const Stopwatch watch(times_.checking);
+            for (auto& f : check_output(line.output, door.ansi())) faults.push_back(std::move(f));
+            for (auto& f : check_mailboxes(dir_)) faults.push_back(std::move(f));
+        }
+        for (auto& f : check_files()) faults.push_back(std::move(f));
         if (unshown) faults.push_back(*unshown);
         const std::int32_t running_after = days_running(dir_);
         if (day > 0 && running_after == running_before + 1)
             for (auto& f : check_news_rotated(news_before_, dir_)) faults.push_back(std::move(f));
         if (day > 0 && running_after - running_before > 1) faults.push_back("one visit rolled the day over twice");
         if (!faults.empty()) {
-            const std::vector<std::uint8_t> after = dir_.read_bytes(kPlayerFile).value_or(std::vector<std::uint8_t>{});
-            fail(day, v.player_number, faults, line.keys, before, after);
+            // The files before the visit are those the check before this one read.
+            fail(day, v.player_number, faults, line.keys, files_.player_bytes_before(), files_.player_bytes());
             return false;
         }
         return true;
@@ -320,6 +344,8 @@ private:
     std::mt19937_64 random_;
     FixedClock clock_{season_date(0), 1'800'000'000};
     std::vector<Caller> callers_;
+    FileCheck files_;
+    SeasonTimes times_;
     SeasonResult breach_;
     std::int64_t visits_ = 0;
     bool entered_today_ = false;

@@ -18,12 +18,22 @@ struct SeasonOptions {
     std::function<void(const GameDir&, int day)> before_day;
 };
 
+// Where a run's seconds went: the game's own work (its screens, rules and files), the checks of
+// the files and the output after each visit, and the callers choosing their keys.
+struct SeasonTimes {
+    double total = 0;
+    double game = 0;
+    double checking = 0;
+    double choosing = 0;
+};
+
 struct SeasonResult {
     bool breach = false;
     std::string report;  // the balance report, or the breach with everything needed to replay it
     std::int64_t visits = 0;
     double visits_per_second = 0;
-    std::string chart;  // the season as an SVG picture, when it ended without a breach  // apart from the report, which two runs of one seed print alike
+    std::string chart;  // the season as an SVG picture, when it ended without a breach
+    SeasonTimes times;  // apart from the report, which two runs of one seed print alike
 };
 
 // Plays the season in `dir`, which must already hold the shipped game files.

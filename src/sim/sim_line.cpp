@@ -1,6 +1,58 @@
 #include "sim/sim_line.h"
 
+#include "sim/policy.h"
+
 namespace vorth::sim {
+
+void ScreenText::take(std::string_view bytes) {
+    for (const char c : bytes) {
+        switch (state_) {
+            case State::Sequence:
+                if (c >= 0x40 && c <= 0x7e) state_ = State::Text;
+                continue;
+            case State::Escape:
+                // ESC [ starts a sequence; after a lone ESC, the next byte is its command's.
+                state_ = c == '[' ? State::Sequence : State::Text;
+                continue;
+            case State::Text:
+                break;
+        }
+        if (c == '\x1b') state_ = State::Escape;
+        else if (c == '\b') {
+            if (!text_.empty()) text_.pop_back();
+        } else {
+            text_ += c;
+        }
+    }
+}
+
+void ScreenText::add(std::string_view output, std::size_t added) {
+    // A clear may have begun in the bytes before these: its sequence is four bytes long.
+    const std::size_t from = output.size() - added;
+    const std::size_t look = from >= 3 ? from - 3 : 0;
+    const std::string_view fresh = output.substr(look);
+    std::size_t clear = fresh.rfind("\x1b[2J");
+    if (const std::size_t feed = fresh.rfind('\f'); feed != std::string_view::npos && (clear == std::string_view::npos || feed > clear))
+        clear = feed;
+    if (clear == std::string_view::npos) {
+        take(output.substr(from));
+        return;
+    }
+    cleared_at_ = look + clear;
+    text_.clear();
+    state_ = State::Text;
+    take(output.substr(cleared_at_));
+}
+
+std::string_view ScreenText::text(std::string_view output) {
+    if (output.size() - cleared_at_ <= kScreenLookBack) return text_;
+    // Longer than a caller looks back through: read as the look reads it.
+    if (far_size_ != output.size() || far_.empty()) {
+        far_ = current_screen(output);
+        far_size_ = output.size();
+    }
+    return far_;
+}
 
 ReadResult SimConnection::read(std::string& out, int timeout_ms) {
     if (!answer_.empty()) {
@@ -13,7 +65,7 @@ ReadResult SimConnection::read(std::string& out, int timeout_ms) {
         line_.runaway = true;
         return ReadResult::Closed;
     }
-    std::optional<std::string> keys = line_.next_keys(line_.output);
+    std::optional<std::string> keys = line_.next_keys(line_.output, line_.screen.text(line_.output));
     if (!keys) return ReadResult::Closed;
     line_.keys += *keys;
     out += *keys;
@@ -26,6 +78,7 @@ bool SimConnection::write(std::string_view bytes) {
         return false;
     }
     line_.output += bytes;
+    line_.screen.add(line_.output, bytes.size());
     if (bytes.find("\x1b[6n") != std::string_view::npos) answer_ = "\x1b[25;80R";
     return true;
 }

@@ -102,8 +102,11 @@ int main(int argc, char** argv) {
         std::fclose(chart);
     }
     // Apart from the report, so that two runs of one seed print the same bytes.
-    std::fprintf(stderr, "%lld visits, %.0f visits per second\n", static_cast<long long>(result.visits),
-                 result.visits_per_second);
+    const vorth::sim::SeasonTimes& t = result.times;
+    const double whole = t.total > 0 ? t.total : 1;
+    std::fprintf(stderr, "%lld visits, %.0f visits per second (the game %.0f%%, checks %.0f%%, callers %.0f%%)\n",
+                 static_cast<long long>(result.visits), result.visits_per_second, 100 * t.game / whole,
+                 100 * t.checking / whole, 100 * t.choosing / whole);
     if (scratch) std::filesystem::remove_all(game_dir, error);
     return 0;
 }

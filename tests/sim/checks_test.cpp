@@ -84,7 +84,7 @@ TEST(SeasonChecks, TheRolloverMovesEachDaysNewsOneFileBack) {
 TEST(SeasonChecks, AWaitForAKeyNeedsItsPromptSentAndSomethingOnTheScreen) {
     test::TempDir temp;
     SimLine line;
-    line.next_keys = [](std::string_view) { return std::optional<std::string>(); };
+    line.next_keys = [](std::string_view, std::string_view) { return std::optional<std::string>(); };
     FixedClock clock(CalendarDate{2026, 12, 22, 2, 12, 0, 0});
     Door door(std::make_unique<SimConnection>(line), clock, DoorSettings{}, GameDir(temp.path()));
     door.set_ansi(true);
@@ -104,7 +104,7 @@ TEST(SeasonChecks, ACallerShownTooMuchWithoutBeingAskedHangsUp) {
     test::TempDir temp;
     SimLine line;
     line.output_limit = 100;
-    line.next_keys = [](std::string_view) { return std::optional<std::string>("x"); };
+    line.next_keys = [](std::string_view, std::string_view) { return std::optional<std::string>("x"); };
     FixedClock clock(CalendarDate{2026, 12, 22, 2, 12, 0, 0});
     Door door(std::make_unique<SimConnection>(line), clock, DoorSettings{}, GameDir(temp.path()));
     door.write(std::string(60, 'a'));

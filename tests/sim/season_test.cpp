@@ -8,6 +8,7 @@
 #include "core/player_record.h"
 #include "sim/invariants.h"
 #include "sim/season.h"
+#include "support/realms.h"
 #include "support/temp_dir.h"
 
 namespace vorth::sim {
@@ -101,6 +102,44 @@ TEST_F(SeasonTest, AMailboxBrokenBetweenDaysStopsTheSeasonOnThatDay) {
     ASSERT_TRUE(result.breach);
     EXPECT_NE(result.report.find("seed 3, day 2"), std::string::npos) << result.report;
     EXPECT_NE(result.report.find("MAIL3.DAT line"), std::string::npos) << result.report;
+}
+
+// A check kept from one visit to the next decodes only the records that changed: a fault planted
+// after a sound check is caught, and caught again while it stays, however small the change.
+TEST(FileCheck, AKeptCheckSeesEveryChangeAndKeepsSeeingAFault) {
+    test::TempDir temp;
+    const GameDir dir(temp.path());
+    const auto& layout = player_record_layout();
+    auto put = [&](int n, const PlayerRecord& p) { dir.write_record(kPlayerFile, n, layout.encode(p)); };
+    std::vector<PlayerRecord> realms;
+    for (int n = 0; n < 4; ++n) {
+        PlayerRecord p = test::living_realm("Caller " + std::to_string(n), "God" + std::to_string(n), "Land" + std::to_string(n));
+        p.deity = n + 1;
+        realms.push_back(p);
+        put(n, p);
+    }
+    const PlantedFault faults[] = {
+        {"a negative store", [](PlayerRecord& p) { p.food = -1; }, "realm 2 (PLAYER.DAT): food is -1"},
+        {"a treaty with a realm that is not there", [](PlayerRecord& p) { p.treaty_partner[0][0] = 9; },
+         "realm 2: a treaty (type 1) names realm 9"},
+        {"a deity another realm holds", [](PlayerRecord& p) { p.deity = 1; }, "deity 1 is held twice"},
+    };
+    for (const PlantedFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        FileCheck check;
+        ASSERT_EQ(check.check(dir), std::vector<std::string>{});
+        PlayerRecord changed = realms[2];
+        fault.change(changed);
+        put(2, changed);
+        for (const char* time : {"first", "again"}) {
+            SCOPED_TRACE(time);
+            const auto found = check.check(dir);
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_NE(found[0].find(fault.reported), std::string::npos) << found[0];
+        }
+        put(2, realms[2]);
+        EXPECT_EQ(check.check(dir), std::vector<std::string>{});
+    }
 }
 
 TEST(SeasonOutput, TextAndTheDoorsOwnSequencesPassOthersAreCaught) {
