@@ -11,9 +11,16 @@ namespace vorth {
 namespace {
 constexpr const char* kHelpFile = "GAME.HLP";
 
-std::string trimmed_upper(std::string_view line) {
+// Whether the line, trailing blanks aside, is `upper` in any case. Every line of the file up to the
+// topic is asked, at every topic shown: no copy is made of any.
+bool line_is(std::string_view line, std::string_view upper) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    return ascii_upper(line);
+    if (line.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i] >= 'a' && line[i] <= 'z' ? static_cast<char>(line[i] - 'a' + 'A') : line[i];
+        if (c != upper[i]) return false;
+    }
+    return true;
 }
 
 // Help text is shown as text: control bytes in the file never reach the terminal.
@@ -41,13 +48,12 @@ void show_help_topic(Visit& v, std::string_view topic) {
     bool inside = false;
     for (const auto& line : *lines) {
         if (!inside) {
-            if (trimmed_upper(line) == start) inside = found = true;
+            if (line_is(line, start)) inside = found = true;
             continue;
         }
-        std::string upper = trimmed_upper(line);
-        if (upper == "<END") {
+        if (line_is(line, "<END")) {
             inside = false;
-        } else if (upper == "<MORE") {
+        } else if (line_is(line, "<MORE")) {
             more_prompt(v);
             show_line(v);
         } else {

@@ -125,6 +125,19 @@ TEST(HelpMenu, OnlyPrintableKeysUpToTheLongestNameJoinTheText) {
     EXPECT_EQ(h.headers(), 1);
 }
 
+// A file edited by hand: the marks of a section match in any case, with blanks after them.
+TEST(HelpMenu, ASectionsMarksMatchInAnyCaseWithBlanksAfterThem) {
+    Help h;
+    h.game_dir.write_lines("GAME.HLP", {"castles>  \t", "About walls.", "<more ", "More walls.", "<End\t",
+                                        "COVERT OPERATIONS> ", "About spies.", "<END"});
+    ASSERT_TRUE(h.help("Cas\r  Cov\r q\r"));
+    EXPECT_TRUE(h.shown("About walls."));
+    EXPECT_TRUE(h.shown("More walls."));
+    EXPECT_FALSE(h.shown("<more"));
+    EXPECT_FALSE(h.shown("TOPIC NOT FOUND!"));
+    EXPECT_EQ(h.count("About spies."), 1u);  // the castles' section ended at its mark
+}
+
 TEST(HelpMenu, AMissingSectionIsSaidToBeMissing) {
     Help h;
     ASSERT_TRUE(h.help("gif\r q\r"));
