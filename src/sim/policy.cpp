@@ -81,9 +81,11 @@ std::optional<std::string> FounderPolicy::next(std::string_view, std::string_vie
         return std::string("E");
     }
     if (ends_asking(screen, "Choose your Deity:")) {
-        // The wanted deity first; if it is gone, the first one the list does not mark taken.
-        if (deity_tries_++ > 3) return std::string("Quit\r");
-        return f_.deity + "\r";
+        // The wanted deity first; if it is gone, others in turn.
+        const int tries = deity_tries_++;
+        if (tries > 5) return std::string("Quit\r");
+        if (tries == 0 || f_.other_deities.empty()) return f_.deity + "\r";
+        return f_.other_deities[static_cast<std::size_t>(tries - 1) % f_.other_deities.size()] + "\r";
     }
     if (tail.find("Choose to rule the Deity") != std::string_view::npos) return std::string("Y");
     if (ends_asking(screen, "(M/F)")) return std::string(f_.goddess ? "F" : "M");

@@ -25,11 +25,13 @@ struct Founder {
     std::string god_name;
     std::string realm_name;
     std::string deity;  // the deity to ask for first
+    std::vector<std::string> other_deities;  // the ones to try, in turn, when it is taken
     bool goddess = false;
     bool ansi = true;
 };
 
-// Answers the new realm's questions; once the realm stands it keeps pressing Enter, then hangs up.
+// Answers the new realm's questions; once the realm stands it hangs up. Told its deity is taken, it
+// asks for a few others before it gives up for the day.
 class FounderPolicy {
 public:
     explicit FounderPolicy(Founder f) : f_(std::move(f)) {}

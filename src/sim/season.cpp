@@ -177,19 +177,32 @@ private:
     bool visit(int day, int who) {
         const Caller& caller = callers_[static_cast<std::size_t>(who)];
         const std::int32_t running_before = days_running(dir_);
+        // A planned caller without a realm (none free on its first day, or its realm fell) founds
+        // one; a random caller types at creation's prompts what it types anywhere.
+        const std::string user = caller.first + " " + caller.last;
+        const bool founding =
+            day == 0 || (caller.strategy != "random" &&
+                         std::none_of(files_.players().begin(), files_.players().end(),
+                                      [&](const PlayerRecord& p) { return !is_free(p) && p.user_name == user; }));
+        Founder founding_as = caller.founder;
+        if (founding) {
+            for (int d = 1; d <= kDeities; ++d)
+                if (deity_name(d) != founding_as.deity) founding_as.other_deities.emplace_back(deity_name(d));
+            std::shuffle(founding_as.other_deities.begin(), founding_as.other_deities.end(), random_);
+        }
         SimLine line;
-        FounderPolicy founder(caller.founder);
+        FounderPolicy founder(founding_as);
         RandomPolicy random_policy(random_, caller.ansi, options_.keys_per_visit);
         StrategyPolicy strategy_policy(random_, caller.ansi, 4 * options_.keys_per_visit, caller.strategy,
                                        std::min(options_.realms, kDeities));
-        if (day == 0) line.next_keys = [&](std::string_view out, std::string_view screen) { return founder.next(out, screen); };
+        if (founding) line.next_keys = [&](std::string_view out, std::string_view screen) { return founder.next(out, screen); };
         else if (caller.strategy == "random")
             line.next_keys = [&](std::string_view out, std::string_view screen) { return random_policy.next(out, screen); };
         ActionWatch watch;
         std::vector<std::string> moved_wrong;  // what the watched actions broke
         const PlayerRecord* held = nullptr;     // the caller's realm as the visit holds it
         int picks = 0;
-        if (day > 0 && caller.strategy != "random")
+        if (!founding && caller.strategy != "random")
             line.next_keys = [&](std::string_view out, std::string_view screen) {
                 std::optional<std::string> keys = strategy_policy.next(out, screen);
                 std::optional<Action> started = strategy_policy.take_action();
