@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "platform/game_dir.h"
 #include "setup/data_build.h"
 #include "sim/season.h"
@@ -41,6 +43,17 @@ bool number_arg(std::string_view text, long long low, long long high, long long&
     return true;
 }
 
+// Where a scratch game goes: the temporary directory a developer named (TMPDIR), else one in memory
+// where the system has it. A season writes and renames files at every visit, and a disk's journal
+// makes the run wait on them for a third of its time.
+std::filesystem::path scratch_base() {
+    std::error_code error;
+    const char* named = std::getenv("TMPDIR");
+    if ((!named || !*named) && std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path(error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +84,7 @@ int main(int argc, char** argv) {
     if (scratch) {
         // A directory of its own: two runs of one seed at once (two developers, a test and a
         // developer) must not play in each other's files.
-        std::string pattern = (std::filesystem::temp_directory_path(error) /
+        std::string pattern = (scratch_base() /
                                ("vorthsim-" + std::to_string(options.seed) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) {
             std::fprintf(stderr, "vorthsim: cannot make a scratch directory in %s\n", pattern.c_str());
