@@ -1,12 +1,17 @@
 #include "sim/invariants.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <span>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/text.h"
 
@@ -35,25 +40,48 @@ std::int64_t as_int(const FieldValue& v) {
     return 0;
 }
 
+// The whole file into `into`, in the room it already has: a season reads its files after every
+// visit. False when the file is not there or cannot be read.
+bool read_whole(const GameDir& dir, std::string_view name, std::vector<std::uint8_t>& into) {
+    const auto path = dir.find(name);
+    if (!path) return false;
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) into.resize(static_cast<std::size_t>(st.st_size));
+    for (std::size_t done = 0; ok && done < into.size();) {
+        const ssize_t got = ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            into.resize(done);  // it shrank meanwhile
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return ok;
+}
+
 // Brings `seen` up to the file: only records whose bytes differ from the sound ones of the last
 // read are decoded and checked.
 template <class Record>
 void read_records(const GameDir& dir, const char* file, const char* kind, const RecordLayout<Record>& layout,
                   FileCheck::Seen<Record>& seen, std::vector<std::string>& faults) {
-    auto bytes = dir.read_bytes(file);
-    if (!bytes) {
+    std::vector<std::uint8_t>& fresh = seen.spare;
+    if (!read_whole(dir, file, fresh)) {
         seen.before = std::exchange(seen.bytes, {});
         seen.records.clear();
         seen.sound.clear();
         return;
     }
     const std::size_t size = layout.size();
-    if (bytes->size() % size != 0) faults.push_back(std::string(file) + ": not a whole number of records");
-    const std::size_t count = bytes->size() / size;
+    if (fresh.size() % size != 0) faults.push_back(std::string(file) + ": not a whole number of records");
+    const std::size_t count = fresh.size() / size;
     seen.records.resize(count);
     seen.sound.resize(count, false);
     for (std::size_t n = 0; n < count; ++n) {
-        const std::uint8_t* at = bytes->data() + n * size;
+        const std::uint8_t* at = fresh.data() + n * size;
         if (seen.sound[n] && (n + 1) * size <= seen.bytes.size() && std::memcmp(at, seen.bytes.data() + n * size, size) == 0)
             continue;
         const std::span<const std::uint8_t> raw(at, size);
@@ -72,7 +100,9 @@ void read_records(const GameDir& dir, const char* file, const char* kind, const 
         seen.records[n] = std::move(r);
         seen.sound[n] = faults.size() == faults_before;
     }
-    seen.before = std::exchange(seen.bytes, std::move(*bytes));
+    // The file before becomes the one before that, and that one's room is the next read's.
+    std::swap(seen.before, seen.bytes);
+    std::swap(seen.bytes, fresh);
 }
 
 }  // namespace
@@ -127,6 +157,21 @@ std::vector<std::string> FileCheck::check(const GameDir& dir) {
 
 std::vector<std::string> check_files(const GameDir& dir) { return FileCheck().check(dir); }
 
+namespace {
+
+bool printable(unsigned char b) { return b >= 32 && b != 127; }
+
+// The number at `at` in a sequence's arguments, as the terminal reads it: 0 when none is there.
+// Large numbers stay large without overflowing.
+int argument_at(std::string_view out, std::size_t at, std::size_t end) {
+    int value = 0;
+    for (; at < end && out[at] >= '0' && out[at] <= '9'; ++at)
+        if (value < 1'000'000) value = value * 10 + (out[at] - '0');
+    return value;
+}
+
+}  // namespace
+
 std::vector<std::string> check_output(std::string_view out, bool ansi) {
     std::vector<std::string> faults;
     int column = 1;
@@ -134,15 +179,37 @@ std::vector<std::string> check_output(std::string_view out, bool ansi) {
     bool placed_past_edge = false;  // a move, not a wrap, put the cursor where it is
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto b = static_cast<unsigned char>(out[i]);
-        if (b == '\r') {
+        if (printable(b)) {
+            // A run of text at once, a row's worth at a time. The game fills whole rows and lets
+            // the terminal's wrap end them, so a character after the 80th goes to the next row's
+            // start. A cursor the game itself placed past column 80 is the fault: whatever is
+            // written there lands where no screen of the game meant it.
+            std::size_t run_end = i + 1;
+            while (run_end < out.size() && printable(static_cast<unsigned char>(out[run_end]))) ++run_end;
+            while (i < run_end) {
+                if (column > 80) {
+                    if (placed_past_edge && !wide_reported) {
+                        const std::size_t from = i >= 120 ? i - 120 : 0;
+                        faults.push_back("text is written past column 80 at byte " + std::to_string(i) + ": ..." +
+                                         std::string(out.substr(from, i - from + 1)));
+                        wide_reported = true;
+                    }
+                    column = 1;
+                }
+                placed_past_edge = false;
+                const std::size_t room = static_cast<std::size_t>(81 - column);  // before the next wrap
+                const std::size_t taken = std::min(room, run_end - i);
+                column += static_cast<int>(taken);
+                i += taken;
+            }
+            --i;
+            continue;
+        }
+        if (b == '\r' || b == '\f') {
             column = 1;
             continue;
         }
         if (b == '\n' || b == '\a') continue;
-        if (b == '\f') {
-            column = 1;
-            continue;
-        }
         if (b == '\b') {
             if (column > 1) --column;
             continue;
@@ -154,45 +221,30 @@ std::vector<std::string> check_output(std::string_view out, bool ansi) {
                 continue;
             }
             if (kind == '[') {
-                std::size_t end = i + 2;
+                const std::size_t args = i + 2;
+                std::size_t end = args;
                 while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
                 if (end < out.size() && std::string_view("mHJKsunCDAB").find(out[end]) != std::string_view::npos) {
-                    const std::string args(out.substr(i + 2, end - i - 2));
-                    const int first = args.empty() ? 1 : std::atoi(args.c_str());
-                    if (out[end] == 'H') {
-                        const std::size_t semi = args.find(';');
-                        column = semi == std::string::npos ? 1 : std::atoi(args.c_str() + semi + 1);
-                                } else if (out[end] == 'C') {
+                    const int first = end == args ? 1 : argument_at(out, args, end);
+                    const char command = out[end];
+                    if (command == 'H') {
+                        const std::size_t semi = out.substr(args, end - args).find(';');
+                        column = semi == std::string_view::npos ? 1 : argument_at(out, args + semi + 1, end);
+                    } else if (command == 'C') {
                         column += first;
-                    } else if (out[end] == 'D') {
+                    } else if (command == 'D') {
                         column = std::max(1, column - first);
-                    } else if (out[end] == 'J' && first == 2) {
+                    } else if (command == 'J' && first == 2) {
                         column = 1;
                     }
-                    if (out[end] == 'H' || out[end] == 'C') placed_past_edge = column > 80;
+                    if (command == 'H' || command == 'C') placed_past_edge = column > 80;
                     i = end;
                     continue;
                 }
             }
         }
-        if (b < 32 || b == 127) {
-            faults.push_back("byte " + std::to_string(b) + " at " + std::to_string(i) + " reaches the caller");
-            return faults;
-        }
-        // The game fills whole rows and lets the terminal's wrap end them, so a character after the
-        // 80th goes to the next row's start. A cursor the game itself placed past column 80 is the
-        // fault: whatever is written there lands where no screen of the game meant it.
-        if (column > 80) {
-            if (placed_past_edge && !wide_reported) {
-                const std::size_t from = i >= 120 ? i - 120 : 0;
-                faults.push_back("text is written past column 80 at byte " + std::to_string(i) + ": ..." +
-                                 std::string(out.substr(from, i - from + 1)));
-                wide_reported = true;
-            }
-            column = 1;
-        }
-        placed_past_edge = false;
-        ++column;
+        faults.push_back("byte " + std::to_string(b) + " at " + std::to_string(i) + " reaches the caller");
+        return faults;
     }
     return faults;
 }

@@ -30,6 +30,7 @@ public:
     struct Seen {
         std::vector<std::uint8_t> bytes;
         std::vector<std::uint8_t> before;
+        std::vector<std::uint8_t> spare;  // room for the next read
         std::vector<Record> records;
         std::vector<bool> sound;  // decoded, re-encoded and in range when last read
     };

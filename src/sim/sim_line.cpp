@@ -5,23 +5,25 @@
 namespace vorth::sim {
 
 void ScreenText::take(std::string_view bytes) {
-    for (const char c : bytes) {
-        switch (state_) {
-            case State::Sequence:
-                if (c >= 0x40 && c <= 0x7e) state_ = State::Text;
-                continue;
-            case State::Escape:
-                // ESC [ starts a sequence; after a lone ESC, the next byte is its command's.
-                state_ = c == '[' ? State::Sequence : State::Text;
-                continue;
-            case State::Text:
-                break;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (state_ == State::Text) {
+            // Text up to the next escape or backspace goes in at once.
+            std::size_t run = i;
+            while (run < bytes.size() && bytes[run] != '\x1b' && bytes[run] != '\b') ++run;
+            text_.append(bytes, i, run - i);
+            if (run == bytes.size()) return;
+            if (bytes[run] == '\x1b') state_ = State::Escape;
+            else if (!text_.empty()) text_.pop_back();
+            i = run + 1;
+            continue;
         }
-        if (c == '\x1b') state_ = State::Escape;
-        else if (c == '\b') {
-            if (!text_.empty()) text_.pop_back();
+        const char c = bytes[i++];
+        if (state_ == State::Sequence) {
+            if (c >= 0x40 && c <= 0x7e) state_ = State::Text;
         } else {
-            text_ += c;
+            // ESC [ starts a sequence; after a lone ESC, the next byte is its command's.
+            state_ = c == '[' ? State::Sequence : State::Text;
         }
     }
 }
@@ -46,12 +48,13 @@ void ScreenText::add(std::string_view output, std::size_t added) {
 
 std::string_view ScreenText::text(std::string_view output) {
     if (output.size() - cleared_at_ <= kScreenLookBack) return text_;
-    // Longer than a caller looks back through: read as the look reads it.
-    if (far_size_ != output.size() || far_.empty()) {
-        far_ = current_screen(output);
+    // Longer than a caller looks back through: the last bytes it looks through, read afresh.
+    if (far_size_ != output.size() || !far_) {
+        far_ = std::make_unique<ScreenText>();
+        far_->take(output.substr(output.size() - kScreenLookBack));
         far_size_ = output.size();
     }
-    return far_;
+    return far_->text_;
 }
 
 ReadResult SimConnection::read(std::string& out, int timeout_ms) {

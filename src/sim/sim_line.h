@@ -5,6 +5,7 @@
 // real one does.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ namespace vorth::sim {
 
 // The text of the caller's current screen, kept as the door writes instead of read again from the
 // whole visit at every key: what was sent since the last clear, sequences removed, a backspace
-// taking back the character before it. It reads as current_screen() of the output.
+// taking back the character before it. It reads as current_screen() of the output: a screen longer
+// than kScreenLookBack bytes is read from its last ones.
 class ScreenText {
 public:
     // `output` is everything sent so far, of which the last `added` bytes are new.
@@ -27,7 +29,7 @@ private:
     enum class State { Text, Escape, Sequence } state_ = State::Text;
     std::string text_;
     std::size_t cleared_at_ = 0;  // where in the output the screen began
-    std::string far_;             // a screen longer than a caller looks through, cut as it is cut
+    std::unique_ptr<ScreenText> far_;  // a screen longer than a caller looks through, cut as it is cut
     std::size_t far_size_ = 0;    // the output's size when far_ was made
 };
 
