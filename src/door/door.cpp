@@ -1,8 +1,10 @@
 #include "door/door.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "door/signals.h"
@@ -449,18 +451,21 @@ void Door::track(std::string_view text) {
 }
 
 void Door::track_sequence(char final_byte) {
-    std::vector<int> p;
+    // At most 32 bytes of parameters are kept, so at most 33 numbers: no allocation for any of the
+    // sequences every screen is full of.
+    std::array<int, 33> p{};
+    std::size_t count = 0;
     int value = -1;
     for (char c : escape_params_) {
         if (c >= '0' && c <= '9') {
             value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), 9999);
-        } else if (c == ';') {
-            p.push_back(value);
+        } else if (c == ';' && count + 1 < p.size()) {
+            p[count++] = value;
             value = -1;
         }
     }
-    p.push_back(value);
-    auto arg = [&](std::size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; };
+    p[count++] = value;
+    auto arg = [&](std::size_t i, int fallback) { return i < count && p[i] > 0 ? p[i] : fallback; };
     wrap_pending_ = false;
     switch (final_byte) {
         case 'H':
@@ -483,14 +488,14 @@ void Door::track_sequence(char final_byte) {
             column_ = saved_column_;
             row_ = saved_row_;
             break;
-        case 'm': track_colours(p); break;
+        case 'm': track_colours(std::span<const int>(p.data(), count)); break;
         default: break;
     }
 }
 
 // Colours a screen file or the game's text set: followed exactly where the codes are the plain
 // ones, and taken as unknown after any other, so that the next change starts from a reset.
-void Door::track_colours(const std::vector<int>& parameters) {
+void Door::track_colours(std::span<const int> parameters) {
     wanted_foreground_ = wanted_background_ = -1;  // the sender's colours stand until the game asks again
     if (escape_params_.size() >= 32 || escape_params_.find_first_not_of("0123456789;") != std::string::npos) {
         pen_ = TerminalPen{};

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,7 +161,7 @@ private:
     void track(std::string_view text);      // follows the cursor through text and escape sequences
     void track_characters(std::size_t count, bool any_visible);
     void track_sequence(char final_byte);
-    void track_colours(const std::vector<int>& parameters);
+    void track_colours(std::span<const int> parameters);
     bool colour_pending() const;
     void show_colour();                     // sends the colour asked for, before a character or a clear
     std::size_t colour_needed_at(std::string_view text) const;
