@@ -83,10 +83,9 @@ std::vector<std::string> check_news_rotated(const NewsFiles& before, const GameD
     return faults;
 }
 
-std::optional<std::string> check_wait(std::string_view output, std::size_t unsent) {
+std::optional<std::string> check_wait(std::string_view screen, std::size_t unsent) {
     if (unsent > 0)
         return "the game waits for a key with " + std::to_string(unsent) + " bytes of its screen still unsent";
-    const std::string screen = current_screen(output);
     if (std::all_of(screen.begin(), screen.end(), [](char c) { return c == ' ' || c == '\r' || c == '\n'; }))
         return std::string("the game waits for a key on a blank screen");
     return std::nullopt;

@@ -20,7 +20,8 @@ NewsFiles read_news(const GameDir& dir);
 // After a rollover: each day's news is now the next file's, and a new NEWS1.DAT stands.
 std::vector<std::string> check_news_rotated(const NewsFiles& before, const GameDir& dir);
 
-// At a wait for a key: `output` is all the caller got, `unsent` what the door still holds back.
-std::optional<std::string> check_wait(std::string_view output, std::size_t unsent);
+// At a wait for a key: `screen` is the caller's current screen (current_screen() of all it got,
+// as its line keeps it), `unsent` what the door still holds back.
+std::optional<std::string> check_wait(std::string_view screen, std::size_t unsent);
 
 }  // namespace vorth::sim

@@ -220,7 +220,7 @@ private:
         std::optional<std::string> unshown;
         line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out, std::string_view screen) {
             const Stopwatch choosing(times_.choosing);
-            if (!unshown && door_seen) unshown = check_wait(out, door_seen->unsent_bytes());
+            if (!unshown && door_seen) unshown = check_wait(screen, door_seen->unsent_bytes());
             return play(out, screen);
         };
         Door door(std::make_unique<SimConnection>(line), clock_, DoorSettings{}, dir_);

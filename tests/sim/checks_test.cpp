@@ -92,12 +92,12 @@ TEST(SeasonChecks, AWaitForAKeyNeedsItsPromptSentAndSomethingOnTheScreen) {
     door.write_line("Welcome");
     door.flush();
     door.write("Enter your name: ");
-    EXPECT_TRUE(check_wait(line.output, door.unsent_bytes()).has_value()) << "the prompt is still in the door";
+    EXPECT_TRUE(check_wait(line.screen.text(line.output), door.unsent_bytes()).has_value()) << "the prompt is still in the door";
     door.flush();
-    EXPECT_FALSE(check_wait(line.output, door.unsent_bytes()).has_value());
+    EXPECT_FALSE(check_wait(line.screen.text(line.output), door.unsent_bytes()).has_value());
     door.clear_screen();
     door.flush();
-    EXPECT_TRUE(check_wait(line.output, door.unsent_bytes()).has_value()) << "nothing drawn since the clear";
+    EXPECT_TRUE(check_wait(line.screen.text(line.output), door.unsent_bytes()).has_value()) << "nothing drawn since the clear";
 }
 
 TEST(SeasonChecks, ACallerShownTooMuchWithoutBeingAskedHangsUp) {
