@@ -34,6 +34,7 @@ constexpr std::uint64_t kNotYet = ~std::uint64_t{0};
 constexpr std::uint32_t kMostSteps = 1u << 20;
 constexpr std::uint64_t kFarthestByte = std::uint64_t{1} << 40;
 constexpr std::size_t kChunk = 1 << 16;
+constexpr std::uint64_t kHeldJournal = std::uint64_t{1} << 20;
 
 using Kind = JournalStep::Kind;
 
@@ -421,7 +422,15 @@ void finish_journal(const std::string& directory) {
         if (errno == ENOENT) return;  // finished by another process meanwhile
         throw FatalFileError(journal_path, "open", errno);
     }
-    FileSource source(journal.get(), journal_path);
+    // A journal of the size a day's changes make is read in once, not again for every step.
+    FileSource file(journal.get(), journal_path);
+    std::vector<std::uint8_t> held;
+    if (file.size() <= kHeldJournal) {
+        held.resize(static_cast<std::size_t>(file.size()));
+        held.resize(file.read(0, held.data(), held.size()));
+    }
+    MemorySource memory(held);
+    Source& source = file.size() <= kHeldJournal ? static_cast<Source&>(memory) : file;
     auto j = read_journal(source);
     if (!j) {
         // Carrying out what cannot be read could only do harm.
@@ -433,7 +442,12 @@ void finish_journal(const std::string& directory) {
         OpenFiles files;
         for (std::uint32_t i = j->done; i < j->steps.size(); ++i) {
             carry_out_step(directory, journal.get(), journal_path, source, *j, i, files);
-            write_number(journal.get(), i + 1, 4, kDoneAt, journal_path);
+            // Writes at fixed places leave the same bytes however often they are made again, so a
+            // run of them is counted done once, at its end: a node that finishes a journal cut
+            // short in the middle of a run makes the whole run again.
+            const bool run_goes_on = i + 1 < j->steps.size() && j->steps[i].kind == Kind::WriteAt &&
+                                     j->steps[i + 1].kind == Kind::WriteAt;
+            if (!run_goes_on) write_number(journal.get(), i + 1, 4, kDoneAt, journal_path);
         }
     }
     if (unlink_file(journal_path) != 0 && errno != ENOENT) throw FatalFileError(journal_path, "delete", errno);

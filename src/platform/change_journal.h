@@ -4,8 +4,9 @@
 // moment the change set counts as made. Its steps are then carried out in order and the journal
 // deleted; a process killed on the way leaves the journal, and whoever touches the directory next
 // carries on from the step it had reached. Each step is one a second run of leaves as it was, so
-// the step the killed process may or may not have finished is simply done again. A journal is
-// written and read as a stream, so that a change to every realm needs no copy of them in memory.
+// the step the killed process may or may not have finished is simply done again (a run of writes
+// at fixed places, counted done at its end, is done again whole). A journal is written as a
+// stream, and read in once when it is of the size a day's changes make.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/file_error.h"
@@ -20,14 +21,15 @@ std::string base_name(const std::string& path) { return path.substr(path.find_la
 
 }  // namespace
 
-Staging::~Staging() {
-    for (auto& entry : files_) {
-        File& file = entry.second;
-        if (file.shadow_path.empty()) continue;
-        file.shadow = Fd();
-        unlink_file(file.shadow_path);
-    }
-}
+namespace {
+
+// Runs of changed bytes closer than this are journaled as one write: a step costs a system call
+// when it is carried out, more than copying this many unchanged bytes along with it.
+constexpr std::size_t kJoinedGap = 512;
+// Changed bytes are looked for a block at a time, and only a block that differs byte by byte.
+constexpr std::size_t kCompareBlock = 64;
+
+}  // namespace
 
 Staging::File& Staging::known(std::string_view name) {
     if (!usable_name(name)) throw FatalFileError(dir_.join(name), "use", EINVAL);
@@ -44,35 +46,23 @@ Staging::File& Staging::known(std::string_view name) {
 
 Staging::File& Staging::reached(std::string_view name, bool as_records, std::size_t record_size) {
     File& file = known(name);
-    if (file.shadowed) {
-        if (!as_records || record_size != file.record_size) into_memory(file);
-        return file;
-    }
     if (as_records && record_size > 0 && file.on_disk && file.last_step < 0 && !file.lock.ok()) {
-        // Locked before it is read, so the copy stays what is on disk until the change set ends.
+        // Locked before it is read, so the copy stays what is on disk until the change set ends;
+        // one read brings in every record.
         const std::string path = dir_.join(file.disk_name);
         Fd fd(open_retrying(path, O_RDWR));
         if (!fd.ok() && errno != ENOENT) throw FatalFileError(path, "open", errno);
+        file.original.clear();
+        file.loaded = true;
         if (!fd.ok()) {
             file.on_disk = file.exists = false;
             file.bytes.clear();
-            file.original.clear();
-            file.loaded = true;
             return file;
         }
         lock_range(fd.get(), F_WRLCK, 0, 0, path);
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) throw FatalFileError(path, "examine", errno);
+        // Read whole before it was locked, it is read again.
+        file.bytes = read_fd_whole(fd.get(), path);
         file.lock = std::move(fd);
-        if (file.loaded) {
-            // Read whole before it was locked: read again.
-            file.bytes = read_fd_whole(file.lock.get(), path);
-            file.original = file.bytes;
-        } else {
-            file.shadowed = true;
-            file.disk_size = file.size = static_cast<std::uint64_t>(st.st_size);
-            file.record_size = record_size;
-        }
         return file;
     }
     if (!file.loaded) {
@@ -89,34 +79,44 @@ Staging::File& Staging::reached(std::string_view name, bool as_records, std::siz
     return file;
 }
 
-// A shadowed file that is about to be read or changed whole is taken into memory: rare (nothing in
-// the game does it to a record file), and a change to the file as a whole needs its bytes.
-void Staging::into_memory(File& file) {
-    const std::string path = dir_.join(file.disk_name);
-    file.original.assign(file.disk_size, 0);
-    file.original.resize(read_at(file.lock.get(), file.original.data(), file.original.size(), 0, path));
-    file.bytes = file.original;
-    file.bytes.resize(file.size);
-    const std::size_t size = file.record_size;
-    for (std::size_t r = 0; r < file.written.size(); ++r)
-        if (file.written[r] && (r + 1) * size <= file.bytes.size())
-            read_at(file.shadow.get(), file.bytes.data() + r * size, size, static_cast<off_t>(r * size), file.shadow_path);
-    // Its writes so far were logged without their bytes; they take them now, and whatever changes
-    // the same bytes later does so in a step of its own after them.
+// Its record writes so far were logged without their bytes; they take them now, and whatever
+// changes the same bytes later does so in a step of its own after them.
+void Staging::whole_from_now(File& file) {
+    if (!file.records_only) return;
     for (Step& step : log_) {
-        if (step.key != file.key || step.step.kind != JournalStep::Kind::WriteAt || !step.step.data.empty()) continue;
+        if (step.key != file.key || step.step.kind != JournalStep::Kind::WriteAt || step.length == 0) continue;
         const auto from = file.bytes.begin() + static_cast<std::ptrdiff_t>(step.step.offset);
         step.step.data.assign(from, from + static_cast<std::ptrdiff_t>(step.length));
     }
-    file.shadowed = false;
-    file.loaded = true;
+    file.records_only = false;
+    file.changed.clear();
 }
 
 void Staging::log(File& file, JournalStep step, std::uint64_t length) {
-    if (step.kind != JournalStep::Kind::WriteAt) file.records_only = false;
     if (step.kind != JournalStep::Kind::Replace) file.replaced_only = false;
     file.last_step = static_cast<int>(log_.size());
     log_.push_back(Step{std::move(step), file.key, length});
+}
+
+void Staging::mark_changed(File& file, std::size_t at, std::span<const std::uint8_t> data) {
+    auto add = [&](std::size_t begin, std::size_t end) {
+        if (!file.changed.empty() && begin >= file.changed.back().begin && begin <= file.changed.back().end + kJoinedGap) {
+            file.changed.back().end = std::max(file.changed.back().end, end);
+            return;
+        }
+        file.changed.push_back(Run{begin, end});
+    };
+    const std::uint8_t* old = file.bytes.data() + std::min(at, file.bytes.size());
+    const std::size_t common = file.bytes.size() > at ? std::min(data.size(), file.bytes.size() - at) : 0;
+    for (std::size_t i = 0; i < common; i += kCompareBlock) {
+        const std::size_t n = std::min(kCompareBlock, common - i);
+        if (std::memcmp(data.data() + i, old + i, n) == 0) continue;
+        std::size_t first = i, last = i + n;
+        while (data[first] == old[first]) ++first;
+        while (data[last - 1] == old[last - 1]) --last;
+        add(at + first, at + last);
+    }
+    if (data.size() > common) add(at + common, at + data.size());
 }
 
 std::optional<std::string> Staging::find(std::string_view name) {
@@ -144,7 +144,7 @@ bool Staging::remove(std::string_view name) {
     if (!usable_name(name)) return false;
     File& file = known(name);
     if (!file.exists) return false;
-    if (file.shadowed) into_memory(file);
+    whole_from_now(file);
     file.exists = false;
     file.bytes.clear();
     file.loaded = true;
@@ -157,7 +157,8 @@ void Staging::rename(std::string_view from, std::string_view to) {
     if (!source.exists) throw FatalFileError(dir_.join(from), "rename", ENOENT);
     File& target = known(to);
     if (&source == &target) return;
-    if (target.shadowed) into_memory(target);
+    whole_from_now(source);
+    whole_from_now(target);
     if (!target.exists) target.disk_name = ascii_upper(to);
     target.bytes = std::move(source.bytes);
     target.exists = target.loaded = true;
@@ -165,12 +166,13 @@ void Staging::rename(std::string_view from, std::string_view to) {
     source.exists = false;
     log(source, JournalStep{JournalStep::Kind::Rename, source.disk_name, target.disk_name, 0, {}});
     // The step belongs to both files: neither is a plain rewrite any more.
-    target.records_only = target.replaced_only = false;
+    target.replaced_only = false;
     target.last_step = source.last_step;
 }
 
 void Staging::append(std::string_view name, std::span<const std::uint8_t> bytes) {
     File& file = reached(name, false);
+    whole_from_now(file);
     if (!file.exists) file.disk_name = ascii_upper(name);
     file.exists = true;
     file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
@@ -186,6 +188,7 @@ std::optional<std::vector<std::uint8_t>> Staging::read_bytes(std::string_view na
 
 void Staging::write_bytes(std::string_view name, std::span<const std::uint8_t> bytes) {
     File& file = reached(name, false);
+    whole_from_now(file);
     if (!file.exists) file.disk_name = ascii_upper(name);
     file.exists = true;
     file.bytes.assign(bytes.begin(), bytes.end());
@@ -196,37 +199,16 @@ std::int64_t Staging::record_count(std::string_view name, std::size_t record_siz
     if (!usable_name(name) || record_size == 0) return 0;
     File& file = reached(name, true, record_size);
     if (!file.exists) return 0;
-    return static_cast<std::int64_t>((file.shadowed ? file.size : file.bytes.size()) / record_size);
-}
-
-bool Staging::read_one(File& file, std::size_t index, std::uint8_t* out) {
-    const std::size_t size = file.record_size;
-    const off_t at = static_cast<off_t>(index * size);
-    if (index < file.written.size() && file.written[index])
-        return read_at(file.shadow.get(), out, size, at, file.shadow_path) == size;
-    return read_at(file.lock.get(), out, size, at, dir_.join(file.disk_name)) == size;
+    return static_cast<std::int64_t>(file.bytes.size() / record_size);
 }
 
 bool Staging::read_record(std::string_view name, std::int64_t index, std::span<std::uint8_t> out) {
     if (index < 0 || !usable_name(name) || out.empty()) return false;
     File& file = reached(name, true, out.size());
     const std::size_t offset = static_cast<std::size_t>(index) * out.size();
-    if (!file.exists) return false;
-    if (file.shadowed) return offset + out.size() <= file.size && read_one(file, static_cast<std::size_t>(index), out.data());
-    if (file.bytes.size() < offset + out.size()) return false;
+    if (!file.exists || file.bytes.size() < offset + out.size()) return false;
     std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
     return true;
-}
-
-void Staging::write_shadowed(File& file, std::size_t index, std::span<const std::uint8_t> data) {
-    if (!file.shadow.ok()) {
-        file.shadow_path = dir_.join(scratch_name());
-        file.shadow = Fd(open_retrying(file.shadow_path, O_RDWR | O_CREAT | O_TRUNC));
-        if (!file.shadow.ok()) throw FatalFileError(file.shadow_path, "create", errno);
-    }
-    write_all(file.shadow.get(), data.data(), data.size(), static_cast<off_t>(index * data.size()), file.shadow_path);
-    if (file.written.size() <= index) file.written.resize(index + 1, false);
-    file.written[index] = true;
 }
 
 // As GameDir writes a record on the disk, a gap behind the old end (and a torn last record)
@@ -235,35 +217,27 @@ void Staging::put_record(File& file, std::int64_t index, std::span<const std::ui
                          std::span<const std::uint8_t> gap_record, bool fill_gap) {
     const std::size_t size = data.size();
     const std::size_t offset = static_cast<std::size_t>(index) * size;
-    std::vector<std::uint8_t> filler(size, 0);
-    if (gap_record.size() == size) filler.assign(gap_record.begin(), gap_record.end());
+    if (file.record_size == 0) file.record_size = size;
+    if (size > 0 && file.record_size != size) whole_from_now(file);
+    auto place = [&](std::size_t at, std::span<const std::uint8_t> bytes) {
+        if (file.records_only) mark_changed(file, at, bytes);
+        if (file.bytes.size() < at + bytes.size()) file.bytes.resize(at + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), file.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    };
     std::size_t from = offset;
     file.exists = true;
-    if (file.shadowed) {
-        if (fill_gap && size > 0 && file.size < offset) {
-            from = file.size / size * size;
-            for (std::size_t r = from / size; r < static_cast<std::size_t>(index); ++r) write_shadowed(file, r, filler);
-        }
-        write_shadowed(file, static_cast<std::size_t>(index), data);
-        file.size = std::max<std::uint64_t>(file.size, offset + size);
-        if (from < offset) file.size = offset + size;
-        log(file, JournalStep{JournalStep::Kind::WriteAt, file.disk_name, {}, from, {}}, offset + size - from);
-        return;
-    }
     if (fill_gap && size > 0 && file.bytes.size() < offset) {
+        std::vector<std::uint8_t> filler(size, 0);
+        if (gap_record.size() == size) filler.assign(gap_record.begin(), gap_record.end());
         from = file.bytes.size() / size * size;
-        file.bytes.resize(from);
-        while (file.bytes.size() < offset) file.bytes.insert(file.bytes.end(), filler.begin(), filler.end());
+        for (std::size_t at = from; at < offset; at += size) place(at, filler);
     }
-    if (file.bytes.size() < offset + size) file.bytes.resize(offset + size);
-    std::copy(data.begin(), data.end(), file.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    if (file.record_size == 0) file.record_size = size;
-    if (size > 0 && file.record_size != size) file.records_only = false;
-    log(file,
-        JournalStep{JournalStep::Kind::WriteAt, file.disk_name, {}, from,
-                    {file.bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                     file.bytes.begin() + static_cast<std::ptrdiff_t>(offset + size)}},
-        offset + size - from);
+    place(offset, data);
+    std::vector<std::uint8_t> logged;
+    if (!file.records_only)
+        logged.assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                      file.bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    log(file, JournalStep{JournalStep::Kind::WriteAt, file.disk_name, {}, from, std::move(logged)}, offset + size - from);
 }
 
 void Staging::write_record(std::string_view name, std::int64_t index, std::span<const std::uint8_t> data,
@@ -278,15 +252,12 @@ void Staging::read_all_records(std::string_view name, std::size_t record_size, c
     if (!usable_name(name) || record_size == 0) return;
     File& file = reached(name, true, record_size);
     if (!file.exists) return;
-    std::vector<std::uint8_t> record(record_size);
-    const std::size_t count = (file.shadowed ? file.size : file.bytes.size()) / record_size;
+    // Each record a copy of its own: a visit may write to the file meanwhile.
+    std::vector<std::uint8_t> record;
+    const std::size_t count = file.bytes.size() / record_size;
     for (std::size_t index = 0; index < count; ++index) {
-        if (file.shadowed) {
-            if (!read_one(file, index, record.data())) return;
-        } else {
-            std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(index * record_size), record_size,
-                        record.begin());
-        }
+        const auto at = file.bytes.begin() + static_cast<std::ptrdiff_t>(index * record_size);
+        record.assign(at, at + static_cast<std::ptrdiff_t>(record_size));
         visit(static_cast<std::int64_t>(index), record);
     }
 }
@@ -296,15 +267,10 @@ void Staging::update_all_records(std::string_view name, std::size_t record_size,
     File& file = reached(name, true, record_size);
     if (!file.exists) return;
     std::vector<std::uint8_t> record;
-    const std::size_t count = (file.shadowed ? file.size : file.bytes.size()) / record_size;
+    const std::size_t count = file.bytes.size() / record_size;
     for (std::size_t index = 0; index < count; ++index) {
-        record.resize(record_size);
-        if (file.shadowed) {
-            if (!read_one(file, index, record.data())) return;
-        } else {
-            std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(index * record_size), record_size,
-                        record.begin());
-        }
+        const auto at = file.bytes.begin() + static_cast<std::ptrdiff_t>(index * record_size);
+        record.assign(at, at + static_cast<std::ptrdiff_t>(record_size));
         if (!change(static_cast<std::int64_t>(index), record)) continue;
         if (record.size() != record_size)
             throw FatalFileError(dir_.join(file.disk_name), "write a mis-sized record to", EINVAL);
@@ -324,16 +290,11 @@ bool Staging::update_record(std::string_view name, std::int64_t index, std::size
         log(file, JournalStep{JournalStep::Kind::WriteAt, file.disk_name, {}, 0, {}});
     }
     const std::size_t offset = static_cast<std::size_t>(index) * record_size;
-    const bool existed = (file.shadowed ? file.size : file.bytes.size()) >= offset + record_size;
+    const bool existed = file.bytes.size() >= offset + record_size;
     std::vector<std::uint8_t> record;
     if (existed) {
-        record.resize(record_size);
-        if (file.shadowed) {
-            if (!read_one(file, static_cast<std::size_t>(index), record.data()))
-                throw FatalFileError(dir_.join(file.disk_name), "read", EIO);
-        } else {
-            std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(offset), record_size, record.begin());
-        }
+        const auto at = file.bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+        record.assign(at, at + static_cast<std::ptrdiff_t>(record_size));
     }
     if (!change(record, existed)) return false;
     if (record.size() != record_size)
@@ -342,34 +303,26 @@ bool Staging::update_record(std::string_view name, std::int64_t index, std::size
     return true;
 }
 
+std::vector<std::uint8_t> Staging::as_it_was(const File& file) {
+    if (!file.lock.ok()) return file.original;
+    return read_fd_whole(file.lock.get(), dir_.join(file.disk_name));
+}
+
 void Staging::add_records(JournalWriter& journal, File& file) {
-    const std::size_t size = file.record_size;
-    if (!file.shadowed) {
-        if (!file.on_disk) {
-            journal.add(JournalStep::Kind::WriteAt, file.disk_name, {}, 0, file.bytes);
-            return;
-        }
-        for (std::size_t at = 0; at < file.bytes.size(); at += size) {
-            const std::size_t end = std::min(at + size, file.bytes.size());
-            const bool same = end <= file.original.size() &&
-                              std::equal(file.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                         file.bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                                         file.original.begin() + static_cast<std::ptrdiff_t>(at));
-            if (!same)
-                journal.add(JournalStep::Kind::WriteAt, file.disk_name, {}, at,
-                            std::span(file.bytes).subspan(at, end - at));
-        }
+    if (!file.on_disk) {
+        journal.add(JournalStep::Kind::WriteAt, file.disk_name, {}, 0, file.bytes);
         return;
     }
-    std::vector<std::uint8_t> now(size), before(size);
-    const std::string path = dir_.join(file.disk_name);
-    for (std::size_t r = 0; r < file.written.size(); ++r) {
-        if (!file.written[r]) continue;
-        read_at(file.shadow.get(), now.data(), size, static_cast<off_t>(r * size), file.shadow_path);
-        const bool same = (r + 1) * size <= file.disk_size &&
-                          read_at(file.lock.get(), before.data(), size, static_cast<off_t>(r * size), path) == size &&
-                          before == now;
-        if (!same) journal.add(JournalStep::Kind::WriteAt, file.disk_name, {}, r * size, now);
+    auto& runs = file.changed;
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.begin < b.begin; });
+    for (std::size_t i = 0; i < runs.size();) {
+        Run joined = runs[i];
+        for (++i; i < runs.size() && runs[i].begin <= joined.end + kJoinedGap; ++i)
+            joined.end = std::max(joined.end, runs[i].end);
+        joined.end = std::min(joined.end, file.bytes.size());
+        if (joined.begin < joined.end)
+            journal.add(JournalStep::Kind::WriteAt, file.disk_name, {}, joined.begin,
+                        std::span(file.bytes).subspan(joined.begin, joined.end - joined.begin));
     }
 }
 
@@ -385,7 +338,7 @@ void Staging::write_journal(JournalWriter& journal) {
         }
         if (static_cast<int>(i) != file.last_step) continue;
         if (replaced) {
-            if (!file.on_disk || file.bytes != file.original)
+            if (!file.on_disk || file.bytes != as_it_was(file))
                 journal.add(JournalStep::Kind::Replace, file.disk_name, {}, 0, file.bytes);
             continue;
         }

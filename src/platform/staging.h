@@ -1,11 +1,11 @@
 #pragma once
 // The directory as a change set sees it while it is staged (see staged_changes.h). Files it has not
-// touched are read from the disk as they are. A record file first reached through its records is
-// locked whole and read from the disk as it was, and the records the change set writes are kept in
-// a shadow file of its own at their own offsets, so that a change to every realm costs no memory;
-// any other file it touches is held in memory with its changes. The changes are logged in order as
-// the journal's steps. Internal to the game directory; everything else uses GameDir and
-// StagedChanges.
+// touched are read from the disk as they are; a file it touches is read whole into memory once and
+// changed there. A record file first reached through its records is locked whole before that read,
+// and what its record writes change is kept as runs of changed bytes, so that the journal carries
+// those bytes and no more: a day that changes a few bytes of every realm journals a few bytes a
+// realm. The changes are logged in order as the journal's steps. Internal to the game directory;
+// everything else uses GameDir and StagedChanges.
 #include <map>
 #include <optional>
 #include <string>
@@ -22,7 +22,6 @@ public:
     explicit Staging(const GameDir& dir) : dir_(dir) {}
     Staging(const Staging&) = delete;
     Staging& operator=(const Staging&) = delete;
-    ~Staging();  // the shadow files go; the locks are let go
 
     std::optional<std::string> find(std::string_view name);
     std::vector<std::string> list_matching(std::string_view pattern);
@@ -41,45 +40,47 @@ public:
                        const GameDir::RecordChange& change, std::span<const std::uint8_t> gap_record);
 
     // The journal's steps: the log in order, with the writes to a file that only ever had its
-    // records written (or was only ever replaced whole) reduced to what differs from the disk, at
-    // the place of that file's last change. A rewrite that changed nothing is no step at all.
+    // records written reduced to the runs of bytes they changed (or, for a file only ever replaced
+    // whole, to its last version), at the place of that file's last change. A rewrite that changed
+    // nothing is no step at all.
     void write_journal(JournalWriter& journal);
 
 private:
+    struct Run {
+        std::size_t begin = 0, end = 0;
+    };
     struct File {
         std::string key;            // its name in upper case
         std::string disk_name;      // as named in the directory, or as it will be created
         bool on_disk = false;       // there when the change set first looked
         bool exists = false;        // there as the change set sees it
-        // In memory: `bytes` as the change set has it, `original` as it was.
-        bool loaded = false;
-        std::vector<std::uint8_t> original, bytes;
-        // Shadowed: the disk's copy locked whole, the records written in the shadow file.
-        bool shadowed = false;
-        Fd lock;
-        std::uint64_t disk_size = 0, size = 0;
+        bool loaded = false;        // `bytes` hold it as the change set has it
+        std::vector<std::uint8_t> bytes;
+        // As it was, for a file read without its lock; a locked record file is read again from its
+        // lock when that is wanted, instead of being held twice.
+        std::vector<std::uint8_t> original;
+        Fd lock;                    // a record file: locked whole from before its first read
         std::size_t record_size = 0;
-        std::vector<bool> written;
-        std::string shadow_path;
-        Fd shadow;
+        std::vector<Run> changed;   // what its record writes changed, while records_only
         int last_step = -1;
         bool records_only = true;   // every step a record write of one size
         bool replaced_only = true;  // every step a whole replacement
     };
     struct Step {
-        JournalStep step;   // the data of a shadowed file's writes stays in its shadow
+        JournalStep step;   // a record write's bytes are taken only if the journal wants them
         std::string key;    // the file it belongs to (a rename: its source)
         std::uint64_t length = 0;
     };
     File& known(std::string_view name);
-    // The file ready for `as_records` access (shadowed if it can be) or for whole access (in memory).
+    // The file in memory, locked first when it is reached `as_records` of that size.
     File& reached(std::string_view name, bool as_records, std::size_t record_size = 0);
-    void into_memory(File& file);
+    // About to be changed otherwise than record by record: its record writes so far take their bytes.
+    void whole_from_now(File& file);
     void log(File& file, JournalStep step, std::uint64_t length = 0);
-    bool read_one(File& file, std::size_t index, std::uint8_t* out);
+    void mark_changed(File& file, std::size_t at, std::span<const std::uint8_t> data);
     void put_record(File& file, std::int64_t index, std::span<const std::uint8_t> data,
                     std::span<const std::uint8_t> gap_record, bool fill_gap);
-    void write_shadowed(File& file, std::size_t index, std::span<const std::uint8_t> data);
+    std::vector<std::uint8_t> as_it_was(const File& file);
     void add_records(JournalWriter& journal, File& file);
 
     const GameDir& dir_;

@@ -169,7 +169,7 @@ TEST(RolloverKill, EveryNodeFindsYesterdayOrTheNewDayWholeWhereverTheRollerDies)
     TempDir probe;
     copy_of(yesterday_dir, probe.path());
     const long points = kill_points_of([&] { enter(probe.path(), kFirstCaller); });
-    ASSERT_GT(points, 200);
+    ASSERT_GT(points, 100);
     int found_yesterday = 0, found_today = 0;
     for (long n = 1; n <= points; n += kEveryNthPoint) {
         SCOPED_TRACE("killed at point " + std::to_string(n) + " of " + std::to_string(points));
