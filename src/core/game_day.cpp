@@ -48,13 +48,41 @@ bool all_names_empty(const PlayerRecord& p) {
 void count_siege_days(Visit& v) {
     if (!combat_file_exists(v)) return;
     const std::int64_t sieges = std::min<std::int64_t>(v.dir.record_count(kCombatFile, kSiegeRecordSize), kMaxRealms);
+    static const auto defender = siege_record_layout().select({"defender"});
+    std::vector<std::uint8_t> bytes(kSiegeRecordSize);
     for (int r = 0; r < sieges; ++r) {
+        // Most records are free: the one field tells, without the whole siege read.
+        SiegeRecord seen;
+        if (v.dir.read_record(kCombatFile, r, bytes)) siege_record_layout().decode_selected(bytes, defender, seen);
+        if (seen.defender < 0) continue;
         update_siege(v, r, [](SiegeRecord& siege) {
             if (siege.defender < 0) return false;
             ++siege.days;
             return true;
         });
     }
+}
+
+// One realm's maintenance read, changed and stored as a whole record: for a realm that goes.
+void tend_whole_realm(Visit& v, int k) {
+    HeldRealm held = hold_player(v, k);
+    PlayerRecord& realm = held.record;
+    if (all_names_empty(realm)) return;
+    // The caller who is entering is neither counted absent nor erased under their own feet.
+    const bool caller = k == v.player_number;
+    if (v.settings.erase_after_days != 0 && !caller) {
+        if (realm.visited_today == 0) ++realm.days_inactive;
+        // At or past the limit: a sysop who shortens the period catches the long-absent too.
+        if (realm.days_inactive >= v.settings.erase_after_days + 1) {
+            erase_player(v, held);
+            held = hold_player(v, k);
+        }
+    }
+    const std::int32_t civilians = load_search_party(v, k).civilians;
+    realm.visited_today = 0;
+    store_player(v, held);
+    if (!caller && (std::int64_t{realm.people} + civilians <= 0 || realm.land <= 0) && !is_free(realm))
+        erase_player(v, held);
 }
 
 // The caller's own day begins at their first visit of the game's day.
@@ -142,27 +170,42 @@ void record_start_date(Visit& v, DayCheck& day) {
     day.record.start_date = stored.start_date;
 }
 
+// Inside the day's change set, which holds PLAYER.DAT locked whole and in memory from its first
+// read: each realm is a read and a write of its bytes there, and the journal then carries only
+// the bytes that changed. A realm that stays has only its day's fields changed, on the bytes as
+// storing the whole record would have left them; a realm that goes is tended as a whole record,
+// since its erasure reaches other realms, the sieges and its files.
 void daily_maintenance(Visit& v) {
+    const auto& layout = player_record_layout();
+    static const PlayerFields looked_at =
+        layout.select({"user_name", "god_name", "realm_name", "people", "land", "days_inactive", "visited_today"});
+    static const PlayerFields changed = layout.select({"days_inactive", "visited_today"});
     const std::int64_t count = std::min<std::int64_t>(player_count(v.dir), kMaxRealms);
+    const std::vector<bool> away = parties_out(v, static_cast<std::size_t>(count));
+    std::vector<std::uint8_t> bytes(kPlayerRecordSize);
     for (int k = 0; k < count; ++k) {
-        HeldRealm held = hold_player(v, k);
-        PlayerRecord& realm = held.record;
+        if (!v.dir.read_record(kPlayerFile, k, bytes))
+            throw FatalFileError(kPlayerFile, "read record " + std::to_string(k) + " of", 0);
+        PlayerRecord realm;
+        layout.decode_selected(bytes, looked_at, realm);
         if (all_names_empty(realm)) continue;
-        // The caller who is entering is neither counted absent nor erased under their own feet.
         const bool caller = k == v.player_number;
         if (v.settings.erase_after_days != 0 && !caller) {
             if (realm.visited_today == 0) ++realm.days_inactive;
-            // At or past the limit: a sysop who shortens the period catches the long-absent too.
             if (realm.days_inactive >= v.settings.erase_after_days + 1) {
-                erase_player(v, held);
-                held = hold_player(v, k);
+                tend_whole_realm(v, k);
+                continue;
             }
         }
-        const std::int32_t civilians = load_search_party(v, k).civilians;
+        const std::int32_t civilians = away[static_cast<std::size_t>(k)] ? load_search_party(v, k).civilians : 0;
+        if (!caller && (std::int64_t{realm.people} + civilians <= 0 || realm.land <= 0) && !is_free(realm)) {
+            tend_whole_realm(v, k);
+            continue;
+        }
         realm.visited_today = 0;
-        store_player(v, held);
-        if (!caller && (std::int64_t{realm.people} + civilians <= 0 || realm.land <= 0) && !is_free(realm))
-            erase_player(v, held);
+        layout.normalize(bytes);
+        layout.encode_selected(realm, changed, bytes);
+        v.dir.write_record(kPlayerFile, k, bytes);
     }
     if (v.player_number >= 0) v.player_held = hold_player(v, v.player_number);
     count_siege_days(v);

@@ -42,7 +42,9 @@ void record_start_date(Visit& v, DayCheck& day);
 enum class UnattendedRollover { NoGame, NotDue, RolledOver };
 UnattendedRollover roll_over_without_caller(Visit& v);
 
-// The maintenance of every realm at a rollover.
+// The maintenance of every realm at a rollover, made inside the day's change set (a staged
+// directory holds PLAYER.DAT locked whole from its first read, and each realm's read and write
+// there are one locked change).
 void daily_maintenance(Visit& v);
 
 }  // namespace vorth

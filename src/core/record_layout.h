@@ -321,6 +321,45 @@ public:
         return bytes;
     }
 
+    // What decoding, clamping and encoding the record again would make of its bytes, made in
+    // place and without building it: text lengths capped and the bytes past each text's length
+    // zero, reals as they encode, negative values of the fields that clamp them 0, and any byte
+    // outside every field zero. Exact because every member has its wire's own type (see
+    // first_unfit_field); fields in the order of their offsets.
+    void normalize(std::span<std::uint8_t> bytes) const {
+        auto zero = [&](std::size_t from, std::size_t to) {
+            to = std::min(to, bytes.size());
+            if (from < to) std::memset(bytes.data() + from, 0, to - from);
+        };
+        std::size_t covered = 0;
+        for (const auto& f : fields_) {
+            zero(covered, f.offset);
+            const std::size_t step = f.element_size();
+            for (std::size_t i = 0, at = f.offset; i < f.count && at < bytes.size(); ++i, at += step) {
+                switch (f.wire) {
+                    case Wire::ShortString: {
+                        const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes[at], f.capacity));
+                        bytes[at] = length;
+                        zero(at + 1 + length, at + 1 + f.capacity);
+                        break;
+                    }
+                    case Wire::Real48: {
+                        double value = layout_detail::read_real(bytes, at);
+                        if (f.clamp == Clamp::NonNegative && value < 0) value = 0;
+                        layout_detail::write_real(bytes, at, value);
+                        break;
+                    }
+                    default:
+                        if (f.clamp == Clamp::NonNegative && layout_detail::read_integer(bytes, at, f.wire) < 0)
+                            layout_detail::write_integer(bytes, at, f.wire, 0);
+                        break;
+                }
+            }
+            covered = std::max(covered, f.offset + f.size());
+        }
+        zero(covered, size_);
+    }
+
     void clamp(Record& r) const {
         for (const auto& f : fields_)
             if (f.clamp == Clamp::NonNegative) f.clamp_negative(r);

@@ -90,7 +90,8 @@ ForcesAway forces_away_of(const Visit& v, int player_number, const PlayerRecord&
     return away;
 }
 
-AllForcesAway::AllForcesAway(const Visit& v) : parties_(static_cast<std::size_t>(kMaxRealms)) {
+std::vector<bool> parties_out(const Visit& v, std::size_t count) {
+    std::vector<bool> out(count);
     for (const std::string& name : v.dir.list_matching("SEARCH*.DAT")) {
         // SEARCH<n>.DAT in any case, with n written as search_file_name writes it.
         const std::string digits = name.substr(6, name.size() - 10);
@@ -98,8 +99,15 @@ AllForcesAway::AllForcesAway(const Visit& v) : parties_(static_cast<std::size_t>
         if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0')) continue;
         bool number = true;
         for (char c : digits) number = number && c >= '0' && c <= '9', n = n * 10 + (c - '0');
-        if (number && n < kMaxRealms) parties_[static_cast<std::size_t>(n)] = load_search_party(v, n);
+        if (number && n < static_cast<int>(count)) out[static_cast<std::size_t>(n)] = true;
     }
+    return out;
+}
+
+AllForcesAway::AllForcesAway(const Visit& v) : parties_(static_cast<std::size_t>(kMaxRealms)) {
+    const std::vector<bool> out = parties_out(v, static_cast<std::size_t>(kMaxRealms));
+    for (int n = 0; n < kMaxRealms; ++n)
+        if (out[static_cast<std::size_t>(n)]) parties_[static_cast<std::size_t>(n)] = load_search_party(v, n);
     const auto& layout = siege_record_layout();
     v.dir.read_all_records(kCombatFile, kSiegeRecordSize, [&](std::int64_t index, std::span<const std::uint8_t> bytes) {
         if (index >= kMaxRealms) return;  // no link can name it

@@ -37,6 +37,8 @@ SiegeRecord free_siege();
 
 // The realm's expedition, all zero when it has none.
 SearchPartyRecord load_search_party(const Visit& v, int player_number);
+// Which of the realms 0..count-1 have an expedition's file, from one look at the directory.
+std::vector<bool> parties_out(const Visit& v, std::size_t count);
 
 struct ForcesAway {
     SearchPartyRecord party;

@@ -88,6 +88,7 @@ void play_visit(Visit& v) {
 }  // namespace
 
 VisitEnd run_visit(Visit& v) {
+    v.dir.begin_visit();
     VisitEnd end;
     auto fatal = [&](const FatalFileError& e) {
         v.door.log().line(std::string("fatal: ") + e.what());

@@ -4,13 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 #include "platform/change_journal.h"
@@ -103,59 +103,66 @@ GuardLock::~GuardLock() {
     if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases its lock
 }
 
-// A name that is not there in the case asked for must be looked for in every case, and most lookups
-// that miss are for files that do not exist at all (the expedition files of realms at home, say).
-// Listing the directory for each of them made a list of 255 realms cost thousands of directory
-// reads, so the listing is kept while the directory's modification time shows it unchanged. That
-// time comes from a clock that only ticks every few milliseconds, so a listing read within a
-// moment of the last change could miss a file made in the same tick: such a listing is not kept.
-struct GameDir::Listing {
-    timespec changed{};
-    bool trusted = false;
-    std::vector<std::string> names;
+// Names are looked up ignoring case, but the directory is read for that once per visit, not once
+// per lookup: every file a node of the game creates gets its name in upper case (or the spelling
+// of the file already there), so only the names not stored in upper case need remembering, and
+// those are the sysop's files, there before the visit began. A name with no other spelling known
+// is tried in upper case, so a file another node creates meanwhile is found all the same. A
+// spelling remembered for a file that another node has since removed is tried, found gone and
+// forgotten. This process's own renames and removals keep the spellings current, and a listing of
+// the directory that is read anyway (for a wildcard) renews them.
+struct GameDir::Seen {
+    bool names_read = false;
+    std::map<std::string, std::string> spellings;  // upper case -> as stored, where they differ
+    bool journal_checked = false;
 };
-
-namespace {
-constexpr std::int64_t kClockTickMarginNs = 50'000'000;
-
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
-}  // namespace
 
 GameDir::GameDir(std::string path)
     : path_(path.empty() ? "." : std::move(path)), journal_path_(path_in(path_, kJournalFile)),
-      listing_(std::make_shared<Listing>()) {}
+      seen_(std::make_shared<Seen>()) {}
 
 GameDir& GameDir::operator=(const GameDir& other) {
     path_ = other.path_;
     journal_path_ = other.journal_path_;
-    listing_ = other.listing_;
+    seen_ = other.seen_;
     return *this;
 }
 
-const std::vector<std::string>& GameDir::listing() const {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) {
-        listing_->trusted = false;
-        listing_->names.clear();
-        return listing_->names;
+bool GameDir::read_names(std::string_view pattern, std::vector<Entry>* matching) const {
+    DIR* dir = ::opendir(path_.c_str());
+    if (!dir) return false;
+    seen_->spellings.clear();
+    std::vector<std::string> upper_case;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view n = entry->d_name;
+        if (n == "." || n == "..") continue;
+        std::string key = ascii_upper(n);
+        if (key != n) seen_->spellings.emplace(std::move(key), n);
+        else upper_case.push_back(std::move(key));
+        if (matching && dos_wildcard_match(pattern, n)) matching->push_back(Entry{std::string(n), entry->d_type});
     }
-    if (listing_->trusted && nanoseconds(st.st_mtim) == nanoseconds(listing_->changed)) return listing_->names;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    listing_->names.clear();
-    listing_->changed = st.st_mtim;
-    listing_->trusted = nanoseconds(now) - nanoseconds(st.st_mtim) > kClockTickMarginNs;
-    if (DIR* dir = ::opendir(path_.c_str())) {
-        while (dirent* entry = ::readdir(dir)) {
-            std::string_view n = entry->d_name;
-            if (n != "." && n != "..") listing_->names.emplace_back(n);
-        }
-        ::closedir(dir);
-    } else {
-        listing_->trusted = false;
-    }
-    return listing_->names;
+    ::closedir(dir);
+    // Of two spellings of one name, the upper-case one is the one the game writes.
+    for (const auto& key : upper_case) seen_->spellings.erase(key);
+    seen_->names_read = true;
+    return true;
 }
+
+std::string GameDir::spelling(std::string_view name) const {
+    std::string key = ascii_upper(name);
+    // A directory that cannot be read now is tried again at the next lookup.
+    if (!seen_->names_read) read_names({}, nullptr);
+    auto it = seen_->spellings.find(key);
+    return it == seen_->spellings.end() ? key : it->second;
+}
+
+void GameDir::begin_visit() const {
+    seen_->names_read = false;
+    seen_->spellings.clear();
+    seen_->journal_checked = false;
+}
+
+void GameDir::forget_spelling(std::string_view name) const { seen_->spellings.erase(ascii_upper(name)); }
 
 std::string GameDir::join(std::string_view name) const { return path_in(path_, name); }
 
@@ -174,39 +181,60 @@ bool GameDir::journal_waiting() const {
     return !holding_commit_guard() && ::access(journal_path_.c_str(), F_OK) == 0;
 }
 
-void GameDir::settle() const {
+void GameDir::finish_waiting_journal() const {
     if (!journal_waiting()) return;
     GuardLock lock = guard(Guard::Commit);
     CommitGuardHeld held;
     finish_journal(path_);
 }
 
+// A journal is left only by a node killed while it carried out a change set, and one carrying it
+// out holds the locks of the record files it changes until it is done. So the journal is looked
+// for once when a visit first reaches the directory, and again wherever a lock has just been
+// taken: a node that waited for a lock its killed holder let go must not go on with the directory
+// half changed.
+void GameDir::settle() const {
+    if (seen_->journal_checked) return;
+    finish_waiting_journal();
+    seen_->journal_checked = true;
+}
+
 std::optional<std::string> GameDir::find_on_disk(std::string_view name) const {
     if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-    std::string exact = join(name);
+    const std::string spelled = spelling(name);
     struct stat st {};
-    if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return exact;
-    for (const std::string& entry : listing()) {
-        if (!equals_ignoring_case(entry, name)) continue;
-        std::string candidate = join(entry);
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
-    }
+    std::string path = join(spelled);
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    const std::string upper = ascii_upper(name);
+    if (spelled == upper) return std::nullopt;
+    // Its other spelling is gone: removed by another node, or made again as every node makes it.
+    forget_spelling(name);
+    path = join(upper);
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
     return std::nullopt;
 }
 
 std::string GameDir::path_for_write_on_disk(std::string_view name) const {
+    const std::string spelled = spelling(name);
+    // The upper-case name is the one to write under whether or not the file is there; another
+    // spelling only while its file still is.
+    if (spelled == ascii_upper(name)) return join(spelled);
     if (auto existing = find_on_disk(name)) return *existing;
     return join(ascii_upper(name));
 }
 
 std::vector<std::string> GameDir::list_on_disk(std::string_view pattern) const {
-    struct stat dir_st {};
-    if (::stat(path_.c_str(), &dir_st) != 0 || !S_ISDIR(dir_st.st_mode)) throw FatalFileError(path_, "search", errno ? errno : ENOTDIR);
+    std::vector<Entry> entries;
+    if (!read_names(pattern, &entries)) throw FatalFileError(path_, "search", errno ? errno : ENOTDIR);
     std::vector<std::string> names;
-    for (const std::string& n : listing()) {
-        if (!dos_wildcard_match(pattern, n)) continue;
-        struct stat st {};
-        if (::stat(join(n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(n);
+    for (auto& entry : entries) {
+        // The directory tells a plain file from the rest itself, on most file systems.
+        bool plain = entry.type == DT_REG;
+        if (entry.type == DT_UNKNOWN || entry.type == DT_LNK) {
+            struct stat st {};
+            plain = ::stat(join(entry.name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (plain) names.push_back(std::move(entry.name));
     }
     return names;
 }
@@ -233,7 +261,9 @@ bool GameDir::remove(std::string_view name) const {
     settle();
     auto path = find_on_disk(name);
     if (!path) return false;
-    if (unlink_file(*path) != 0) {
+    const int gone = unlink_file(*path);
+    forget_spelling(name);
+    if (gone != 0) {
         if (errno == ENOENT) return false;  // another node got there first
         throw FatalFileError(*path, "delete", errno);
     }
@@ -248,6 +278,7 @@ int GameDir::remove_matching(std::string_view pattern) const {
     }
     for (const auto& name : list_matching(pattern)) {
         std::string path = join(name);
+        forget_spelling(name);
         if (unlink_file(path) == 0) {
             ++count;
         } else if (errno != ENOENT) {
@@ -264,6 +295,7 @@ void GameDir::rename(std::string_view from, std::string_view to) const {
     if (!source) throw FatalFileError(join(from), "rename", ENOENT);
     std::string target = path_for_write_on_disk(to);
     if (rename_file(*source, target) != 0) throw FatalFileError(*source, "rename", errno);
+    if (!equals_ignoring_case(from, to)) forget_spelling(from);
 }
 
 int GameDir::remove_orphaned_scratch() const {
@@ -358,7 +390,11 @@ bool GameDir::read_record(std::string_view name, std::int64_t index, std::span<s
         }
         off_t offset = static_cast<off_t>(index) * static_cast<off_t>(out.size());
         lock_range(fd.get(), F_RDLCK, offset, static_cast<off_t>(out.size()), *path);
-        if (journal_waiting()) continue;
+        if (journal_waiting()) {
+            fd = Fd();
+            finish_waiting_journal();
+            continue;
+        }
         return read_at(fd.get(), out.data(), out.size(), offset, *path) == out.size();
     }
 }
@@ -396,7 +432,11 @@ void GameDir::write_record(std::string_view name, std::int64_t index, std::span<
         const off_t size = static_cast<off_t>(data.size());
         const off_t offset = static_cast<off_t>(index) * size;
         lock_range(fd.get(), F_WRLCK, offset, size, path);
-        if (journal_waiting()) continue;
+        if (journal_waiting()) {
+            fd = Fd();
+            finish_waiting_journal();
+            continue;
+        }
         fill_gap(fd.get(), size, index, gap_record, path);
         write_all(fd.get(), data.data(), data.size(), offset, path);
         return;
@@ -415,7 +455,11 @@ bool GameDir::update_record(std::string_view name, std::int64_t index, std::size
         if (!fd.ok()) throw FatalFileError(path, "open", errno);
         const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
         lock_range(fd.get(), F_WRLCK, offset, static_cast<off_t>(record_size), path);
-        if (journal_waiting()) continue;
+        if (journal_waiting()) {
+            fd = Fd();
+            finish_waiting_journal();
+            continue;
+        }
         std::vector<std::uint8_t> record(record_size, 0);
         bool existed = read_at(fd.get(), record.data(), record_size, offset, path) == record_size;
         if (!existed) record.clear();
@@ -451,7 +495,11 @@ void GameDir::read_all_records(std::string_view name, std::size_t record_size, c
         const auto path = find_on_disk(name);
         Fd fd = open_whole_file(path, O_RDONLY, F_RDLCK);
         if (!fd.ok() || record_size == 0) return;
-        if (journal_waiting()) continue;
+        if (journal_waiting()) {
+            fd = Fd();
+            finish_waiting_journal();
+            continue;
+        }
         std::vector<std::uint8_t> record(record_size);
         for (std::int64_t index = 0;; ++index) {
             const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
@@ -469,7 +517,11 @@ void GameDir::update_all_records(std::string_view name, std::size_t record_size,
         const auto path = find_on_disk(name);
         Fd fd = open_whole_file(path, O_RDWR, F_WRLCK);
         if (!fd.ok() || record_size == 0) return;
-        if (journal_waiting()) continue;
+        if (journal_waiting()) {
+            fd = Fd();
+            finish_waiting_journal();
+            continue;
+        }
         std::vector<std::uint8_t> record(record_size);
         for (std::int64_t index = 0;; ++index) {
             const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
@@ -558,7 +610,11 @@ void GameDir::read_record_parts(std::string_view name, std::size_t record_size, 
         const auto path = find_on_disk(name);
         Fd fd = open_whole_file(path, O_RDONLY, F_RDLCK);
         if (!fd.ok() || record_size == 0) return;
-        if (journal_waiting()) continue;
+        if (journal_waiting()) {
+            fd = Fd();
+            finish_waiting_journal();
+            continue;
+        }
         pass_over_parts(fd.get(), *path, record_size, parts, false,
                         [&](std::int64_t index, std::vector<std::uint8_t>& record) {
                             visit(index, record);
@@ -577,7 +633,11 @@ void GameDir::update_record_parts(std::string_view name, std::size_t record_size
         const auto path = find_on_disk(name);
         Fd fd = open_whole_file(path, O_RDWR, F_WRLCK);
         if (!fd.ok() || record_size == 0) return;
-        if (journal_waiting()) continue;
+        if (journal_waiting()) {
+            fd = Fd();
+            finish_waiting_journal();
+            continue;
+        }
         pass_over_parts(fd.get(), *path, record_size, parts, true, change);
         return;
     }
@@ -589,6 +649,8 @@ GuardLock GameDir::guard(Guard which, int index) const {
     if (fd < 0) throw FatalFileError(path, "open", errno);
     GuardLock lock(fd);
     lock_range(fd, F_WRLCK, static_cast<off_t>(which) + std::max(index, 0), 1, path);
+    // What the guard's last holder began, it may have been killed in the middle of.
+    if (which != Guard::Commit) finish_waiting_journal();
     return lock;
 }
 
@@ -598,6 +660,7 @@ GuardLock GameDir::shared_guard(Guard which, int index) const {
     if (fd < 0) throw FatalFileError(path, "open", errno);
     GuardLock lock(fd);
     lock_range(fd, F_RDLCK, static_cast<off_t>(which) + std::max(index, 0), 1, path);
+    if (which != Guard::Commit) finish_waiting_journal();
     return lock;
 }
 
@@ -615,6 +678,7 @@ std::optional<GuardLock> GameDir::try_guard(Guard which, int index) const {
         if (errno == EAGAIN || errno == EACCES) return std::nullopt;
         if (errno != EINTR) throw FatalFileError(path, "lock", errno);
     }
+    if (which != Guard::Commit) finish_waiting_journal();
     return lock;
 }
 

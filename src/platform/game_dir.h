@@ -52,7 +52,7 @@ private:
 class GameDir {
 public:
     explicit GameDir(std::string path = ".");
-    GameDir(const GameDir& other) : path_(other.path_), journal_path_(other.journal_path_), listing_(other.listing_) {}
+    GameDir(const GameDir& other) : path_(other.path_), journal_path_(other.journal_path_), seen_(other.seen_) {}
     GameDir& operator=(const GameDir& other);
 
     const std::string& path() const { return path_; }
@@ -122,6 +122,11 @@ public:
     void update_record_parts(std::string_view name, std::size_t record_size, std::span<const RecordPart> parts,
                              const IndexedChange& change) const;
 
+    // A visit begins: the directory's names are read again at the next lookup, and the next
+    // operation looks for a waiting journal. Within a visit they are read once (see game_dir.cpp),
+    // so a file given a name not in upper case by hand meanwhile is found from the next visit on.
+    void begin_visit() const;
+
     // Waits for and holds a guard lock (see Guard).
     GuardLock guard(Guard which, int index = 0) const;
     // The same lock without waiting: nothing when another holder has it.
@@ -133,19 +138,30 @@ public:
 private:
     friend class Staging;
     friend class StagedChanges;
-    struct Listing;
+    struct Seen;
+    struct Entry {
+        std::string name;
+        unsigned char type = 0;  // as the directory tells it (DT_REG, ...)
+    };
     std::string join(std::string_view name) const;
-    // The names in the directory, read again whenever the directory may have changed since.
-    const std::vector<std::string>& listing() const;
+    // Reads the directory: the spellings of names not in upper case, and the entries matching
+    // `pattern` if wanted. False when the directory cannot be read.
+    bool read_names(std::string_view pattern, std::vector<Entry>* matching) const;
+    // The name to look for a file under: its stored spelling where that is not upper case, else
+    // the upper-case name.
+    std::string spelling(std::string_view name) const;
+    void forget_spelling(std::string_view name) const;
     std::optional<std::string> find_on_disk(std::string_view name) const;
     std::vector<std::string> list_on_disk(std::string_view pattern) const;
     std::string path_for_write_on_disk(std::string_view name) const;
     // Whether a killed process's committed change set is waiting to be finished.
     bool journal_waiting() const;
+    void finish_waiting_journal() const;
+    // The first time this visit reaches the directory: a waiting journal is finished.
     void settle() const;
     std::string path_;
     std::string journal_path_;
-    std::shared_ptr<Listing> listing_;
+    std::shared_ptr<Seen> seen_;
     mutable Staging* staging_ = nullptr;
 };
 

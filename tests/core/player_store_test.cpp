@@ -84,6 +84,7 @@ TEST(PlayerStore, LoginScanFindsTheCallerOrTheLastFreeSlot) {
     put_realm(h.visit, 7, PlayerRecord{});
     for (const char* name : {"PLYRNEWS.3", "MAIL4.DAT", "PLYRNEWS.7", "mail8.dat", "PLYRNEWS.5", "MAIL6.DAT"})
         h.dir.write(name, "x\r\n");
+    h.game_dir.begin_visit();  // the files are there when the caller comes
 
     LoginScan stranger = find_caller(h.visit, "Someone New");
     EXPECT_FALSE(stranger.found);

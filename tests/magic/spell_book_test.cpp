@@ -311,6 +311,7 @@ TEST(ReadSpellBook, AGameWithoutSpellsDatStopsNamingIt) {
 TEST(ReadSpellBook, FindsTheFileWhateverItsCase) {
     BookFile h;
     std::filesystem::rename(h.dir.file(kSpellsFile), h.dir.file("spells.dat"));
+    h.game_dir.begin_visit();  // renamed by hand between visits
     EXPECT_EQ(read_spell_book(h.visit, 2).deity_name, "Hunting");
 }
 

@@ -35,6 +35,7 @@ public:
         line.polls_see_no_keys = true;  // the keys typed are for the prompts, not the battle
         // The bands as they ship, under the name the game's own data gives them.
         std::filesystem::copy_file(std::string(VORTH_BIN_DIR) + "/game/ENEMY.DAT", dir.path() + "/enemy.DAT");
+        game_dir.begin_visit();  // installed before the caller comes
     }
     void put_party(const SearchPartyRecord& p) {
         game_dir.write_bytes(search_file_name(0), search_party_layout().encode(p));
