@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "core/expedition_records.h"
 #include "core/game_settings.h"
+#include "core/player_record.h"
 #include "core/real48.h"
 #include "core/record_text.h"
 
@@ -115,6 +119,46 @@ TEST(RecordLayout, AFieldWhoseKindsDoNotFitItsTypeIsRefused) {
         }
         EXPECT_EQ(fault, c.fault ? std::string("Sample: ") + c.fault : std::string());
     }
+}
+
+// Bytes of every kind (text lengths past what follows them, stray bytes after a text, negative
+// stores, reals the game would write otherwise) come out of the in-place normalizing exactly as a
+// whole decode, clamp and encode leaves them, and bytes as the game writes them stay as they are.
+TEST(RecordLayout, NormalizingInPlaceIsDecodingClampingAndEncodingAgain) {
+    std::mt19937 random(25);
+    auto check = [&](const auto& layout) {
+        SCOPED_TRACE(std::string(layout.name()));
+        for (int trial = 0; trial < 40; ++trial) {
+            std::vector<std::uint8_t> bytes(layout.size());
+            // Some records mostly zero, as real ones are, others noise throughout.
+            const unsigned density = trial % 2 ? 256 : 16;
+            for (auto& b : bytes) b = random() % 256 < density ? static_cast<std::uint8_t>(random()) : 0;
+            auto record = layout.decode(bytes);
+            layout.clamp(record);
+            const std::vector<std::uint8_t> expected = layout.encode(record);
+            std::vector<std::uint8_t> normalized = bytes;
+            layout.normalize(normalized);
+            ASSERT_EQ(normalized, expected) << "trial " << trial;
+            layout.normalize(normalized);
+            ASSERT_EQ(normalized, expected) << "trial " << trial << ", normalized twice";
+        }
+    };
+    check(player_record_layout());
+    check(siege_record_layout());
+    check(search_party_layout());
+    check(game_settings_layout());
+    // And a layout with bytes between and after its fields, which encode as zeros.
+    struct Sample {
+        std::string name;
+        std::int32_t amount = 0;
+        double rating = 0;
+    };
+    using S = Sample;
+    check(RecordLayout<Sample>("Gapped", 40, {
+        field<&S::name>("name", 2, Wire::ShortString, Clamp::Keep, Merge::Value, 10),
+        field<&S::amount>("amount", 20, Wire::I32, Clamp::NonNegative, Merge::Quantity),
+        field<&S::rating>("rating", 28, Wire::Real48, Clamp::NonNegative, Merge::Value),
+    }));
 }
 
 TEST(RecordText, DumpParsesBackAndRefusesNonsense) {

@@ -35,6 +35,40 @@ TEST(GameDir, FindsFilesWhateverTheirCaseAndCreatesUpperCaseNames) {
     EXPECT_EQ(t.read("enemy.DAT"), "xb\r\n");
 }
 
+// The directory is read for its spellings once per visit. What other nodes do meanwhile is still
+// seen, since they name what they create in upper case: a file one creates, or removes and creates
+// again, is found by the name the game asks for; only a name given by hand in another case
+// waits for the next visit.
+TEST(GameDir, NamesReadOnceAVisitStillFindWhatOtherNodesDoMeanwhile) {
+    TempDir t;
+    t.write("enemy.DAT", "bands");
+    t.write("title1.ans", "art");
+    GameDir dir(t.path());
+    GameDir other_node(t.path());
+    ASSERT_TRUE(dir.exists("ENEMY.DAT"));
+
+    other_node.write_bytes("search5.dat", std::vector<std::uint8_t>{1, 2});
+    EXPECT_TRUE(dir.exists("SEARCH5.DAT"));
+    EXPECT_EQ(dir.read_bytes("Search5.Dat"), (std::vector<std::uint8_t>{1, 2}));
+
+    ASSERT_TRUE(other_node.remove("ENEMY.DAT"));
+    EXPECT_FALSE(dir.exists("ENEMY.DAT"));
+    other_node.write_lines("ENEMY.DAT", {"new bands"});
+    EXPECT_EQ(names_in(t), (std::set<std::string>{"ENEMY.DAT", "SEARCH5.DAT", "title1.ans"}));
+    EXPECT_EQ(dir.read_lines("enemy.dat"), (std::vector<std::string>{"new bands"}));
+
+    dir.write_lines("TITLE1.ANS", {"new art"});  // over the file as it is spelled
+    dir.rename("Title1.ans", "TITLE2.ANS");
+    EXPECT_FALSE(dir.exists("title1.ans"));
+    dir.write_lines("title1.ans", {"again"});
+    EXPECT_EQ(names_in(t), (std::set<std::string>{"ENEMY.DAT", "SEARCH5.DAT", "TITLE1.ANS", "TITLE2.ANS"}));
+
+    t.write("late.dat", "put there by hand");
+    EXPECT_FALSE(dir.exists("LATE.DAT"));
+    dir.begin_visit();
+    EXPECT_TRUE(dir.exists("LATE.DAT"));
+}
+
 TEST(GameDir, WildcardDeleteTakesOnlyWhatMatches) {
     TempDir t;
     for (const char* name : {"NEWS1.DAT", "news7.dat", "NEWS.TXT", "PLAYER.DAT", "player.bak", "PLAYERS.DAT", "MAIL1.DAT"})

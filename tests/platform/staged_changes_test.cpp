@@ -179,6 +179,35 @@ TEST(StagedChanges, ALeftOverJournalIsFinishedBeforeAnyOperation) {
     }
 }
 
+// A visit looks for a journal when it first reaches the directory; one a node killed later leaves
+// is finished wherever the visit next takes a lock, before it reads on.
+TEST(StagedChanges, AJournalLeftDuringAVisitIsFinishedWhereTheVisitNextTakesALock) {
+    struct Operation {
+        const char* what;
+        std::function<void(const GameDir&)> run;
+    } operations[] = {
+        {"taking the rollover's guard", [](const GameDir& d) { d.guard(Guard::DayRollover); }},
+        {"trying the guard of a mailbox", [](const GameDir& d) { d.try_guard(Guard::MailboxReading, 3); }},
+        {"holding the game shared", [](const GameDir& d) { d.shared_guard(Guard::InGame); }},
+        {"reading a record", [](const GameDir& d) { Bytes r(kRecord); d.read_record("PLAYER.DAT", 0, r); }},
+        {"changing a record", [](const GameDir& d) { d.update_record("PLAYER.DAT", 0, kRecord, [](Bytes&, bool) { return false; }); }},
+        {"changing every record", [](const GameDir& d) { d.update_all_records("PLAYER.DAT", kRecord, [](auto, auto&) { return false; }); }},
+        {"starting a change set", [](const GameDir& d) { StagedChanges nothing(d); }},
+    };
+    for (const auto& op : operations) {
+        SCOPED_TRACE(op.what);
+        TempDir dir;
+        dir.write("TIME.DAT", "Monday");
+        const GameDir d(dir.path());
+        ASSERT_EQ(text_of(*d.read_bytes("TIME.DAT")), "Monday");
+        lay_out_with_leftover(dir.path(), encode_journal(leftover_steps()));
+        op.run(d);
+        EXPECT_FALSE(dir.exists(kJournalFile));
+        EXPECT_EQ(dir.read("PLAYER.DAT"), "realm 0.REALM 1.");
+        EXPECT_EQ(dir.read("TIME.DAT"), "Tuesday");
+    }
+}
+
 TEST(StagedChanges, AJournalThatCannotBeReadIsSetAsideAndNotCarriedOut) {
     Bytes whole = encode_journal(leftover_steps());
     struct Damage {
