@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     h.line.reads_after_end_limit = 64;
 
     try {
-        h.run(in.keys, [&] { setup_main_menu(*h.door, h.game_dir); });
+        h.run(in.keys, [&] { setup_main_menu(*h.door, h.game_dir, h.clock); });
     } catch (const FatalFileError& e) {
         // A GAME.DAT too short to hold its record ends the utility, as it ends the game; no other
         // file of a scratch directory can fail.
