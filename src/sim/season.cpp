@@ -120,9 +120,6 @@ public:
             for (const int who : order)
                 if (!visit(day, who)) return breach_;
             record_day();
-            const int standing = living_realms();
-            if (day == 0) founded_ = standing;
-            else if (first_fall_ < 0 && standing < founded_) first_fall_ = day;
             const std::int32_t running_after = days_running(dir_);
             // A day nobody got into the game has no rollover; one that somebody did has exactly one.
             const int expected = entered_today_ ? 1 : 0;
@@ -233,6 +230,7 @@ private:
         v.random.seed(random_());
         std::vector<std::string> faults;
         VisitEnd end;
+        const int standing_before = living_realms();
         const auto started = std::chrono::steady_clock::now();
         try {
             end = run_visit(v);
@@ -268,6 +266,7 @@ private:
             for (auto& f : check_mailboxes(dir_)) faults.push_back(std::move(f));
         }
         for (auto& f : check_files()) faults.push_back(std::move(f));
+        if (first_fall_ < 0 && living_realms() < standing_before) first_fall_ = day;
         if (unshown) faults.push_back(*unshown);
         const std::int32_t running_after = days_running(dir_);
         if (day > 0 && running_after == running_before + 1)
@@ -362,8 +361,9 @@ private:
     SeasonResult breach_;
     std::int64_t visits_ = 0;
     bool entered_today_ = false;
-    int founded_ = 0;
-    int first_fall_ = -1;  // the first day that ended with fewer realms than were founded
+    // The first day a visit (or the rollover it ran) left fewer realms standing than it found:
+    // counted visit by visit, since a fallen caller founds its realm again later the same day.
+    int first_fall_ = -1;
     std::map<std::string, std::vector<double>> power_by_day_;
     std::map<std::string, int> battles_won_;
     std::map<std::string, ActionStats> actions_;

@@ -104,6 +104,20 @@ TEST_F(SeasonTest, AMailboxBrokenBetweenDaysStopsTheSeasonOnThatDay) {
     EXPECT_NE(result.report.find("MAIL3.DAT line"), std::string::npos) << result.report;
 }
 
+// A realm the night erases is a fall on that day, though its caller founds a new one later on it.
+TEST_F(SeasonTest, ARealmErasedByTheRolloverIsTheFirstFallThoughItsCallerFoundsAgain) {
+    SeasonOptions options;
+    options.seed = 3;
+    options.realms = 5;
+    options.days = 3;
+    options.before_day = [](const GameDir& d, int day) {
+        if (day == 2) plant(d, 1, [](PlayerRecord& p) { p.days_inactive = 10000; });
+    };
+    const SeasonResult result = play_season(dir, options);
+    ASSERT_FALSE(result.breach) << result.report;
+    EXPECT_NE(result.report.find("The first realm fell on day 2."), std::string::npos) << result.report;
+}
+
 // A check kept from one visit to the next decodes only the records that changed: a fault planted
 // after a sound check is caught, and caught again while it stays, however small the change.
 TEST(FileCheck, AKeptCheckSeesEveryChangeAndKeepsSeeingAFault) {
