@@ -95,24 +95,8 @@ TEST(AnarchyRace, TwoThievesAtOnceAndOneGiftGoesToExactlyOne) {
     bytes.insert(bytes.end(), record.begin(), record.end());
     h.game_dir.write_bytes(kSpellsFile, bytes);
 
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> nodes;
-    for (int c = 0; c < 2; ++c) {
-        const pid_t pid = ::fork();
-        if (pid == 0) casting_node(h.dir.path(), c, ready[1], go[0]);
-        nodes.push_back(pid);
-    }
-    take_byte(ready[0]);
-    take_byte(ready[0]);
-    send_byte(go[1]);
-    send_byte(go[1]);
-    for (pid_t pid : nodes) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    for (const int status : race_nodes({0, 1}, [&](int c, int ready, int go) { casting_node(h.dir.path(), c, ready, go); }))
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
 
     int owners = 0, refused = 0;
     for (int c = 0; c < 2; ++c) {

@@ -59,31 +59,18 @@ TEST(BattleNodes, TwoAttackersAtOnceShareOneWallOfFireAndBothSpoilsLand) {
     defender.enchantment_turns[0] = 4;
     put_realm(h.visit, kDefender, defender);
 
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> nodes;
-    for (int a = 0; a < 2; ++a) {
-        const pid_t pid = ::fork();
-        if (pid == 0) attacking_node(h.dir.path(), a, ready[1], go[0]);
-        nodes.push_back(pid);
-    }
-    take_byte(ready[0]);
-    take_byte(ready[0]);
-    // Both hold the defender with its wall; now the defender's own node changes its realm.
-    ASSERT_TRUE(update_player(h.visit, kDefender, [](PlayerRecord& d) {
-        d.gold += 77;
-        d.enchantment_name[3] = "Regrowth";
-        d.enchantment_turns[3] = 5;
-        return true;
-    }));
-    send_byte(go[1]);
-    send_byte(go[1]);
-    for (pid_t pid : nodes) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    // Both hold the defender with its wall; meanwhile the defender's own node changes its realm.
+    const auto defender_changes = [&] {
+        ASSERT_TRUE(update_player(h.visit, kDefender, [](PlayerRecord& d) {
+            d.gold += 77;
+            d.enchantment_name[3] = "Regrowth";
+            d.enchantment_turns[3] = 5;
+            return true;
+        }));
+    };
+    const auto attacking = [&](int a, int ready, int go) { attacking_node(h.dir.path(), a, ready, go); };
+    for (const int status : race_nodes({0, 1}, attacking, defender_changes))
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
 
     int burnt = 0;
     for (int a = 0; a < 2; ++a) {

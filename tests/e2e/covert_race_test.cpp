@@ -49,24 +49,8 @@ TEST(CovertRace, TwoSlaughtersAtOnceEachKillFromWhatTheyFind) {
     target.people = 5'000;  // no covert defence: both spies get through
     put_realm(h.visit, kTarget, target);
 
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> nodes;
-    for (int a = 0; a < 2; ++a) {
-        const pid_t pid = ::fork();
-        if (pid == 0) spying_node(h.dir.path(), a, ready[1], go[0]);
-        nodes.push_back(pid);
-    }
-    take_byte(ready[0]);
-    take_byte(ready[0]);
-    send_byte(go[1]);
-    send_byte(go[1]);
-    for (pid_t pid : nodes) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    for (const int status : race_nodes({0, 1}, [&](int a, int ready, int go) { spying_node(h.dir.path(), a, ready, go); }))
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
-    }
     int first = 0, second = 0;
     for (int a = 0; a < 2; ++a) {
         const std::string seen = strip_ansi_for_test(h.dir.read("seen" + std::to_string(a) + ".txt"));

@@ -46,23 +46,8 @@ TEST(HaloRace, TwoSpellsAtOnceAndOneHaloBlockExactlyOne) {
     target.enchantment_turns[6] = 9;
     put_realm(h.visit, kTarget, target);  // no defence: every roll succeeds
 
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> nodes;
-    for (int a = 0; a < 2; ++a) {
-        const pid_t pid = ::fork();
-        if (pid == 0) casting_node(h.dir.path(), a, ready[1], go[0]);
-        nodes.push_back(pid);
-    }
-    take_byte(ready[0]);
-    take_byte(ready[0]);
-    send_byte(go[1]);
-    send_byte(go[1]);
     int through = 0;
-    for (pid_t pid : nodes) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    for (const int status : race_nodes({0, 1}, [&](int a, int ready, int go) { casting_node(h.dir.path(), a, ready, go); })) {
         ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 11)) << status;
         through += WEXITSTATUS(status) == 10;
     }

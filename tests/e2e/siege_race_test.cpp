@@ -46,24 +46,9 @@ constexpr int kAttackers[2] = {0, 2};
 
 // Both attackers' nodes run `play` at once; returns what each one's caller saw.
 std::vector<std::string> race(VisitHarness& h, const std::string& keys, const std::function<void(Visit&)>& play) {
-    int ready[2], go[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(go), 0);
-    std::vector<pid_t> nodes;
-    for (int a : kAttackers) {
-        const pid_t pid = ::fork();
-        if (pid == 0) besieger_node(h.dir.path(), a, keys, ready[1], go[0], play);
-        nodes.push_back(pid);
-    }
-    take_byte(ready[0]);
-    take_byte(ready[0]);
-    send_byte(go[1]);
-    send_byte(go[1]);
-    for (pid_t pid : nodes) {
-        int status = 0;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::vector<int> attackers(std::begin(kAttackers), std::end(kAttackers));
+    for (const int status : race_nodes(attackers, [&](int a, int ready, int go) { besieger_node(h.dir.path(), a, keys, ready, go, play); }))
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 10) << status;
-    }
     std::vector<std::string> seen;
     for (int a : kAttackers) seen.push_back(strip_ansi_for_test(h.dir.read("seen" + std::to_string(a) + ".txt")));
     return seen;

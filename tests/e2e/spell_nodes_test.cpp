@@ -64,28 +64,13 @@ TEST(SpellNodes, TwoEnchantmentsCastAtOnceOnAHeldRealmBothStay) {
     h.visit.player_number = kTarget;
     h.visit.player_held = hold_player(h.visit, kTarget);
 
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
     const std::string pick_target = std::to_string(kTarget + 1) + "\rY";
-    std::vector<pid_t> nodes;
-    for (int c = 0; c < 2; ++c) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (c == 0) casting_node(h.dir.path(), c, "War", "Siege", pick_target + "Y ", ready[1], go[0]);
-            casting_node(h.dir.path(), c, "Hate", "Hate", pick_target + "2Y ", ready[1], go[0]);
-        }
-        nodes.push_back(pid);
-    }
-    take_byte(ready[0]);
-    take_byte(ready[0]);
-    send_byte(go[1]);
-    send_byte(go[1]);
-    for (pid_t pid : nodes) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const auto casting = [&](int c, int ready, int go) {
+        if (c == 0) casting_node(h.dir.path(), c, "War", "Siege", pick_target + "Y ", ready, go);
+        casting_node(h.dir.path(), c, "Hate", "Hate", pick_target + "2Y ", ready, go);
+    };
+    for (const int status : race_nodes({0, 1}, casting))
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
 
     h.visit.player.gold += 5;
     save_player(h.visit);
