@@ -490,47 +490,46 @@ Fd open_whole_file(const std::optional<std::string>& path, int flags, short lock
 void GameDir::read_all_records(std::string_view name, std::size_t record_size, const RecordVisit& visit) const {
     if (staging_) return staging_->read_all_records(name, record_size, visit);
     refuse_record_access_past_change_set(std::string(name));
-    for (;;) {
-        settle();
-        const auto path = find_on_disk(name);
-        Fd fd = open_whole_file(path, O_RDONLY, F_RDLCK);
-        if (!fd.ok() || record_size == 0) return;
-        if (journal_waiting()) {
-            fd = Fd();
-            finish_waiting_journal();
-            continue;
-        }
+    pass_over_locked_file(name, O_RDONLY, F_RDLCK, record_size, [&](int fd, const std::string& path) {
         std::vector<std::uint8_t> record(record_size);
         for (std::int64_t index = 0;; ++index) {
             const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
-            if (read_at(fd.get(), record.data(), record_size, offset, *path) != record_size) return;
+            if (read_at(fd, record.data(), record_size, offset, path) != record_size) return;
             visit(index, record);
         }
-    }
+    });
 }
 
 void GameDir::update_all_records(std::string_view name, std::size_t record_size, const IndexedChange& change) const {
     if (staging_) return staging_->update_all_records(name, record_size, change);
     refuse_record_access_past_change_set(std::string(name));
+    pass_over_locked_file(name, O_RDWR, F_WRLCK, record_size, [&](int fd, const std::string& path) {
+        std::vector<std::uint8_t> record(record_size);
+        for (std::int64_t index = 0;; ++index) {
+            const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
+            record.resize(record_size);
+            if (read_at(fd, record.data(), record_size, offset, path) != record_size) return;
+            if (!change(index, record)) continue;
+            if (record.size() != record_size) throw FatalFileError(path, "write a mis-sized record to", EINVAL);
+            write_all(fd, record.data(), record.size(), offset, path);
+        }
+    });
+}
+
+void GameDir::pass_over_locked_file(std::string_view name, int flags, short lock, std::size_t record_size,
+                                    const std::function<void(int fd, const std::string& path)>& pass) const {
     for (;;) {
         settle();
         const auto path = find_on_disk(name);
-        Fd fd = open_whole_file(path, O_RDWR, F_WRLCK);
+        Fd fd = open_whole_file(path, flags, lock);
         if (!fd.ok() || record_size == 0) return;
         if (journal_waiting()) {
             fd = Fd();
             finish_waiting_journal();
             continue;
         }
-        std::vector<std::uint8_t> record(record_size);
-        for (std::int64_t index = 0;; ++index) {
-            const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
-            record.resize(record_size);
-            if (read_at(fd.get(), record.data(), record_size, offset, *path) != record_size) return;
-            if (!change(index, record)) continue;
-            if (record.size() != record_size) throw FatalFileError(*path, "write a mis-sized record to", EINVAL);
-            write_all(fd.get(), record.data(), record.size(), offset, *path);
-        }
+        pass(fd.get(), *path);
+        return;
     }
 }
 
@@ -605,42 +604,21 @@ void GameDir::read_record_parts(std::string_view name, std::size_t record_size, 
                                 const RecordVisit& visit) const {
     if (staging_ || !parts_fit(record_size, parts)) return read_all_records(name, record_size, visit);
     refuse_record_access_past_change_set(std::string(name));
-    for (;;) {
-        settle();
-        const auto path = find_on_disk(name);
-        Fd fd = open_whole_file(path, O_RDONLY, F_RDLCK);
-        if (!fd.ok() || record_size == 0) return;
-        if (journal_waiting()) {
-            fd = Fd();
-            finish_waiting_journal();
-            continue;
-        }
-        pass_over_parts(fd.get(), *path, record_size, parts, false,
-                        [&](std::int64_t index, std::vector<std::uint8_t>& record) {
-                            visit(index, record);
-                            return false;
-                        });
-        return;
-    }
+    pass_over_locked_file(name, O_RDONLY, F_RDLCK, record_size, [&](int fd, const std::string& path) {
+        pass_over_parts(fd, path, record_size, parts, false, [&](std::int64_t index, std::vector<std::uint8_t>& record) {
+            visit(index, record);
+            return false;
+        });
+    });
 }
 
 void GameDir::update_record_parts(std::string_view name, std::size_t record_size, std::span<const RecordPart> parts,
                                   const IndexedChange& change) const {
     if (staging_ || !parts_fit(record_size, parts)) return update_all_records(name, record_size, change);
     refuse_record_access_past_change_set(std::string(name));
-    for (;;) {
-        settle();
-        const auto path = find_on_disk(name);
-        Fd fd = open_whole_file(path, O_RDWR, F_WRLCK);
-        if (!fd.ok() || record_size == 0) return;
-        if (journal_waiting()) {
-            fd = Fd();
-            finish_waiting_journal();
-            continue;
-        }
-        pass_over_parts(fd.get(), *path, record_size, parts, true, change);
-        return;
-    }
+    pass_over_locked_file(name, O_RDWR, F_WRLCK, record_size, [&](int fd, const std::string& path) {
+        pass_over_parts(fd, path, record_size, parts, true, change);
+    });
 }
 
 GuardLock GameDir::guard(Guard which, int index) const {

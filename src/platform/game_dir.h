@@ -159,6 +159,11 @@ private:
     void finish_waiting_journal() const;
     // The first time this visit reaches the directory: a waiting journal is finished.
     void settle() const;
+    // A pass over every record of a file locked whole; when a killed process's change set turns
+    // out to be waiting, the lock goes, the change set is finished and the pass starts again on the
+    // file as it then stands. Nothing happens for a missing file or a record size of 0.
+    void pass_over_locked_file(std::string_view name, int flags, short lock, std::size_t record_size,
+                               const std::function<void(int fd, const std::string& path)>& pass) const;
     std::string path_;
     std::string journal_path_;
     std::shared_ptr<Seen> seen_;
