@@ -28,6 +28,10 @@ namespace {
 constexpr std::size_t kJoinedGap = 512;
 // Changed bytes are looked for a block at a time, and only a block that differs byte by byte.
 constexpr std::size_t kCompareBlock = 64;
+// A locked record file is read this much at a time: a read costs a system call, and a window the
+// size of a few realms takes a day's pass over them in a few dozen reads while the memory it
+// holds stays far below the file's.
+constexpr std::size_t kWindow = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -54,17 +58,22 @@ Staging::File& Staging::reached(std::string_view name, bool as_records, std::siz
         if (!fd.ok() && errno != ENOENT) throw FatalFileError(path, "open", errno);
         file.original.clear();
         file.loaded = true;
+        file.bytes.clear();
         if (!fd.ok()) {
             file.on_disk = file.exists = false;
-            file.bytes.clear();
             return file;
         }
         lock_range(fd.get(), F_WRLCK, 0, 0, path);
-        // Read whole before it was locked, it is read again.
-        file.bytes = read_fd_whole(fd.get(), path);
+        // Read whole before it was locked, it is read again, through the window from now on.
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) throw FatalFileError(path, "examine", errno);
+        file.windowed = true;
+        file.size = file.disk_size = static_cast<std::uint64_t>(st.st_size);
+        file.overlay.clear();
         file.lock = std::move(fd);
         return file;
     }
+    if (file.windowed && !as_records) hold_whole(file);
     if (!file.loaded) {
         if (file.exists) {
             const std::string path = dir_.join(file.disk_name);
@@ -82,6 +91,7 @@ Staging::File& Staging::reached(std::string_view name, bool as_records, std::siz
 // Its record writes so far were logged without their bytes; they take them now, and whatever
 // changes the same bytes later does so in a step of its own after them.
 void Staging::whole_from_now(File& file) {
+    hold_whole(file);
     if (!file.records_only) return;
     for (Step& step : log_) {
         if (step.key != file.key || step.step.kind != JournalStep::Kind::WriteAt || step.length == 0) continue;
@@ -92,6 +102,112 @@ void Staging::whole_from_now(File& file) {
     file.changed.clear();
 }
 
+void Staging::hold_whole(File& file) {
+    if (!file.windowed) return;
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(file.size));
+    read_at_staged(file, 0, whole);
+    for (const auto& [at, run] : file.overlay)
+        file.changed.push_back(Run{static_cast<std::size_t>(at), static_cast<std::size_t>(at + run.size())});
+    file.bytes = std::move(whole);
+    file.windowed = false;
+    file.overlay.clear();
+    file.window = {};
+}
+
+void Staging::move_window(File& file, std::uint64_t at, std::size_t length) {
+    if (at >= file.window_at && at + length <= file.window_at + file.window.size()) return;
+    // From where the read begins, so that a pass forward over the records reads each part once;
+    // a record that straddles the window's edge starts the next window.
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, file.disk_size - at));
+    file.window.resize(want);
+    file.window_at = at;
+    // The file is locked whole: only a hand outside the game makes it shorter meanwhile, and what
+    // it took away reads as zeros, as past the end.
+    file.window.resize(read_at(file.lock.get(), file.window.data(), want, static_cast<off_t>(at), dir_.join(file.disk_name)));
+}
+
+const std::uint8_t* Staging::as_on_disk(File& file, std::uint64_t at, std::size_t length) {
+    if (!file.windowed || length == 0 || length >= kWindow || at + length > file.disk_size) return nullptr;
+    auto it = file.overlay.upper_bound(at);
+    if (it != file.overlay.end() && it->first < at + length) return nullptr;
+    if (it != file.overlay.begin() && std::prev(it)->first + std::prev(it)->second.size() > at) return nullptr;
+    move_window(file, at, length);
+    if (at + length > file.window_at + file.window.size()) return nullptr;
+    return file.window.data() + (at - file.window_at);
+}
+
+void Staging::read_from_disk(File& file, std::uint64_t at, std::span<std::uint8_t> out) {
+    const std::size_t on_disk =
+        at < file.disk_size ? static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), file.disk_size - at)) : 0;
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(on_disk), out.end(), 0);
+    if (on_disk == 0) return;
+    const std::string path = dir_.join(file.disk_name);
+    if (on_disk >= kWindow) {
+        const std::size_t got = read_at(file.lock.get(), out.data(), on_disk, static_cast<off_t>(at), path);
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), 0);
+        return;
+    }
+    move_window(file, at, on_disk);
+    const std::uint64_t from = at - file.window_at;
+    const std::size_t held = from < file.window.size()
+                                 ? static_cast<std::size_t>(std::min<std::uint64_t>(on_disk, file.window.size() - from))
+                                 : 0;
+    std::copy_n(file.window.begin() + static_cast<std::ptrdiff_t>(from), held, out.begin());
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(held), out.begin() + static_cast<std::ptrdiff_t>(on_disk), 0);
+}
+
+void Staging::read_at_staged(File& file, std::uint64_t at, std::span<std::uint8_t> out) {
+    if (!file.windowed) {
+        const std::size_t held = at < file.bytes.size()
+                                     ? static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), file.bytes.size() - at))
+                                     : 0;
+        std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(at), held, out.begin());
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(held), out.end(), 0);
+        return;
+    }
+    read_from_disk(file, at, out);
+    const std::uint64_t end = at + out.size();
+    // The runs that reach into [at, end): the last one beginning before `at`, and those after it.
+    auto it = file.overlay.upper_bound(at);
+    if (it != file.overlay.begin()) --it;
+    for (; it != file.overlay.end() && it->first < end; ++it) {
+        const std::uint64_t run_end = it->first + it->second.size();
+        const std::uint64_t from = std::max(at, it->first), to = std::min(end, run_end);
+        if (from >= to) continue;
+        std::copy(it->second.begin() + static_cast<std::ptrdiff_t>(from - it->first),
+                  it->second.begin() + static_cast<std::ptrdiff_t>(to - it->first),
+                  out.begin() + static_cast<std::ptrdiff_t>(from - at));
+    }
+}
+
+// The runs this write reaches or comes within the journal's gap of become one, the bytes between
+// them as the change set has them.
+void Staging::lay_over(File& file, std::uint64_t at, std::span<const std::uint8_t> data) {
+    const std::uint64_t end = at + data.size();
+    auto first = file.overlay.upper_bound(at);
+    if (first != file.overlay.begin()) {
+        auto before = std::prev(first);
+        if (before->first + before->second.size() + kJoinedGap >= at) first = before;
+    }
+    std::uint64_t begin = at, last = end;
+    auto after = first;
+    for (; after != file.overlay.end() && after->first <= end + kJoinedGap; ++after) {
+        begin = std::min(begin, after->first);
+        last = std::max<std::uint64_t>(last, after->first + after->second.size());
+    }
+    if (first != after && std::next(first) == after && first->first <= at &&
+        first->first + first->second.size() >= end) {
+        // Within a run already there, as when a record is written again.
+        std::copy(data.begin(), data.end(), first->second.begin() + static_cast<std::ptrdiff_t>(at - first->first));
+        return;
+    }
+    std::vector<std::uint8_t> joined(static_cast<std::size_t>(last - begin));
+    read_at_staged(file, begin, joined);
+    std::copy(data.begin(), data.end(), joined.begin() + static_cast<std::ptrdiff_t>(at - begin));
+    file.overlay.erase(first, after);
+    file.overlay.emplace(begin, std::move(joined));
+}
+
 void Staging::log(File& file, JournalStep step, std::uint64_t length) {
     if (step.kind != JournalStep::Kind::Replace) file.replaced_only = false;
     file.last_step = static_cast<int>(log_.size());
@@ -99,15 +215,34 @@ void Staging::log(File& file, JournalStep step, std::uint64_t length) {
 }
 
 void Staging::mark_changed(File& file, std::size_t at, std::span<const std::uint8_t> data) {
+    // A windowed file's runs are laid over it once all of this write's are found, each compared
+    // with the bytes as they were before any of them.
+    const std::size_t first_new = file.changed.size();
     auto add = [&](std::size_t begin, std::size_t end) {
-        if (!file.changed.empty() && begin >= file.changed.back().begin && begin <= file.changed.back().end + kJoinedGap) {
+        if (file.changed.size() > first_new && begin <= file.changed.back().end + kJoinedGap) {
+            file.changed.back().end = std::max(file.changed.back().end, end);
+            return;
+        }
+        if (!file.windowed && !file.changed.empty() && begin >= file.changed.back().begin &&
+            begin <= file.changed.back().end + kJoinedGap) {
             file.changed.back().end = std::max(file.changed.back().end, end);
             return;
         }
         file.changed.push_back(Run{begin, end});
     };
+    const std::size_t size = static_cast<std::size_t>(size_of(file));
+    const std::size_t common = size > at ? std::min(data.size(), size - at) : 0;
     const std::uint8_t* old = file.bytes.data() + std::min(at, file.bytes.size());
-    const std::size_t common = file.bytes.size() > at ? std::min(data.size(), file.bytes.size() - at) : 0;
+    if (file.windowed) {
+        // Compared where the window holds them when nothing is laid over them yet, as for a
+        // record written back just after it was read.
+        old = as_on_disk(file, at, common);
+        if (!old) {
+            as_was_.resize(common);
+            read_at_staged(file, at, as_was_);
+            old = as_was_.data();
+        }
+    }
     for (std::size_t i = 0; i < common; i += kCompareBlock) {
         const std::size_t n = std::min(kCompareBlock, common - i);
         if (std::memcmp(data.data() + i, old + i, n) == 0) continue;
@@ -117,6 +252,11 @@ void Staging::mark_changed(File& file, std::size_t at, std::span<const std::uint
         add(at + first, at + last);
     }
     if (data.size() > common) add(at + common, at + data.size());
+    if (!file.windowed) return;
+    for (std::size_t i = first_new; i < file.changed.size(); ++i)
+        lay_over(file, file.changed[i].begin, data.subspan(file.changed[i].begin - at, file.changed[i].end - file.changed[i].begin));
+    file.changed.resize(first_new);
+    file.size = std::max<std::uint64_t>(file.size, at + data.size());
 }
 
 std::optional<std::string> Staging::find(std::string_view name) {
@@ -199,15 +339,15 @@ std::int64_t Staging::record_count(std::string_view name, std::size_t record_siz
     if (!usable_name(name) || record_size == 0) return 0;
     File& file = reached(name, true, record_size);
     if (!file.exists) return 0;
-    return static_cast<std::int64_t>(file.bytes.size() / record_size);
+    return static_cast<std::int64_t>(size_of(file) / record_size);
 }
 
 bool Staging::read_record(std::string_view name, std::int64_t index, std::span<std::uint8_t> out) {
     if (index < 0 || !usable_name(name) || out.empty()) return false;
     File& file = reached(name, true, out.size());
     const std::size_t offset = static_cast<std::size_t>(index) * out.size();
-    if (!file.exists || file.bytes.size() < offset + out.size()) return false;
-    std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    if (!file.exists || size_of(file) < offset + out.size()) return false;
+    read_at_staged(file, offset, out);
     return true;
 }
 
@@ -221,15 +361,16 @@ void Staging::put_record(File& file, std::int64_t index, std::span<const std::ui
     if (size > 0 && file.record_size != size) whole_from_now(file);
     auto place = [&](std::size_t at, std::span<const std::uint8_t> bytes) {
         if (file.records_only) mark_changed(file, at, bytes);
+        if (file.windowed) return;  // laid over it by mark_changed
         if (file.bytes.size() < at + bytes.size()) file.bytes.resize(at + bytes.size());
         std::copy(bytes.begin(), bytes.end(), file.bytes.begin() + static_cast<std::ptrdiff_t>(at));
     };
     std::size_t from = offset;
     file.exists = true;
-    if (fill_gap && size > 0 && file.bytes.size() < offset) {
+    if (fill_gap && size > 0 && size_of(file) < offset) {
         std::vector<std::uint8_t> filler(size, 0);
         if (gap_record.size() == size) filler.assign(gap_record.begin(), gap_record.end());
-        from = file.bytes.size() / size * size;
+        from = static_cast<std::size_t>(size_of(file)) / size * size;
         for (std::size_t at = from; at < offset; at += size) place(at, filler);
     }
     place(offset, data);
@@ -253,11 +394,9 @@ void Staging::read_all_records(std::string_view name, std::size_t record_size, c
     File& file = reached(name, true, record_size);
     if (!file.exists) return;
     // Each record a copy of its own: a visit may write to the file meanwhile.
-    std::vector<std::uint8_t> record;
-    const std::size_t count = file.bytes.size() / record_size;
-    for (std::size_t index = 0; index < count; ++index) {
-        const auto at = file.bytes.begin() + static_cast<std::ptrdiff_t>(index * record_size);
-        record.assign(at, at + static_cast<std::ptrdiff_t>(record_size));
+    std::vector<std::uint8_t> record(record_size);
+    for (std::size_t index = 0; (index + 1) * record_size <= size_of(file); ++index) {
+        read_at_staged(file, index * record_size, record);
         visit(static_cast<std::int64_t>(index), record);
     }
 }
@@ -267,10 +406,10 @@ void Staging::update_all_records(std::string_view name, std::size_t record_size,
     File& file = reached(name, true, record_size);
     if (!file.exists) return;
     std::vector<std::uint8_t> record;
-    const std::size_t count = file.bytes.size() / record_size;
+    const std::size_t count = static_cast<std::size_t>(size_of(file)) / record_size;
     for (std::size_t index = 0; index < count; ++index) {
-        const auto at = file.bytes.begin() + static_cast<std::ptrdiff_t>(index * record_size);
-        record.assign(at, at + static_cast<std::ptrdiff_t>(record_size));
+        record.resize(record_size);
+        read_at_staged(file, index * record_size, record);
         if (!change(static_cast<std::int64_t>(index), record)) continue;
         if (record.size() != record_size)
             throw FatalFileError(dir_.join(file.disk_name), "write a mis-sized record to", EINVAL);
@@ -290,11 +429,11 @@ bool Staging::update_record(std::string_view name, std::int64_t index, std::size
         log(file, JournalStep{JournalStep::Kind::WriteAt, file.disk_name, {}, 0, {}});
     }
     const std::size_t offset = static_cast<std::size_t>(index) * record_size;
-    const bool existed = file.bytes.size() >= offset + record_size;
+    const bool existed = size_of(file) >= offset + record_size;
     std::vector<std::uint8_t> record;
     if (existed) {
-        const auto at = file.bytes.begin() + static_cast<std::ptrdiff_t>(offset);
-        record.assign(at, at + static_cast<std::ptrdiff_t>(record_size));
+        record.resize(record_size);
+        read_at_staged(file, offset, record);
     }
     if (!change(record, existed)) return false;
     if (record.size() != record_size)
@@ -309,6 +448,10 @@ std::vector<std::uint8_t> Staging::as_it_was(const File& file) {
 }
 
 void Staging::add_records(JournalWriter& journal, File& file) {
+    if (file.windowed) {
+        for (const auto& [at, run] : file.overlay) journal.add(JournalStep::Kind::WriteAt, file.disk_name, {}, at, run);
+        return;
+    }
     if (!file.on_disk) {
         journal.add(JournalStep::Kind::WriteAt, file.disk_name, {}, 0, file.bytes);
         return;
