@@ -129,6 +129,110 @@ TEST(StagedChanges, DoWhatTheOperationsDoOnTheDiskButOnlyAtTheCommit) {
     EXPECT_EQ(staged_dir.read("SHOP.DAT"), "dearer");
 }
 
+// Record files far larger than the window a change set reads them through, so that records
+// straddle its edges, records are larger than it and the window moves back as well as on; each
+// change is read back by a later one wherever the window then stands. Reads are noted as digests,
+// so that a failure shows which one differs without pages of bytes.
+constexpr std::size_t kSmall = 1000, kLarge = 70000;
+
+std::string pattern(std::size_t size, unsigned seed) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + seed * 7 + (i >> 9)) & 0xff);
+    return s;
+}
+
+void lay_out_large(const TempDir& dir) {
+    dir.write("PLAYER.DAT", pattern(300 * kSmall + 37, 1));  // its last record torn
+    dir.write("COMBAT.DAT", pattern(3 * kLarge, 2));
+}
+
+void flip(Bytes& r, std::size_t at) { r[at] = static_cast<std::uint8_t>(r[at] ^ 0x5a); }
+
+void work_across_the_window(const GameDir& d, std::vector<std::string>& seen) {
+    auto note = [&](std::span<const std::uint8_t> bytes) {
+        seen.push_back(std::to_string(std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()))));
+    };
+    Bytes r(kSmall);
+    seen.push_back(d.read_record("PLAYER.DAT", 0, r) ? "read" : "no record 0");
+    // Record 65 lies across the edge of a window that begins at the file's start: both its ends,
+    // then its middle, joined with them into one run of the bytes between.
+    d.update_record("PLAYER.DAT", 65, kSmall, [](Bytes& rec, bool) {
+        flip(rec, 0);
+        flip(rec, kSmall - 1);
+        return true;
+    });
+    d.update_record("PLAYER.DAT", 65, kSmall, [&](Bytes& rec, bool) {
+        note(rec);
+        flip(rec, kSmall / 2);
+        return true;
+    });
+    for (int k : {64, 0, 66, 65}) {
+        seen.push_back(d.read_record("PLAYER.DAT", k, r) ? "read" : "no record");
+        note(r);
+    }
+    // From the last whole record back to the first.
+    for (int k = 299; k >= 0; k -= 23) {
+        d.update_record("PLAYER.DAT", k, kSmall, [&](Bytes& rec, bool) {
+            note(rec);
+            flip(rec, static_cast<std::size_t>(k) * 7 % kSmall);
+            return true;
+        });
+    }
+    // Odd records' first bytes, next to the last byte of the record before, and the changes of the
+    // pass before made again: record 65's first byte and those changes go back to what was on the
+    // disk.
+    d.update_all_records("PLAYER.DAT", kSmall, [](std::int64_t n, Bytes& rec) {
+        if (n % 23 == 0) flip(rec, static_cast<std::size_t>(n) * 7 % kSmall);
+        if (n % 2 == 1) flip(rec, 0);
+        return n % 23 == 0 || n % 2 == 1;
+    });
+    // Past the torn end: the torn record and the gap filled.
+    d.write_record("PLAYER.DAT", 302, bytes_of(pattern(kSmall, 3)), bytes_of(pattern(kSmall, 4)));
+    seen.push_back(std::to_string(d.record_count("PLAYER.DAT", kSmall)));
+    d.read_all_records("PLAYER.DAT", kSmall, [&](std::int64_t, std::span<const std::uint8_t> rec) { note(rec); });
+    // Records larger than the window.
+    Bytes big(kLarge);
+    d.update_record("COMBAT.DAT", 1, kLarge, [](Bytes& rec, bool) {
+        flip(rec, 10);
+        flip(rec, kLarge - 10);
+        return true;
+    });
+    seen.push_back(d.read_record("COMBAT.DAT", 1, big) ? "read" : "no record 1");
+    note(big);
+    d.update_all_records("COMBAT.DAT", kLarge, [](std::int64_t n, Bytes& rec) {
+        flip(rec, kLarge / 2);
+        return n != 1;
+    });
+    // Read whole at last, as no record operation reads it, and then written record by record again.
+    note(*d.read_bytes("PLAYER.DAT"));
+    d.update_record("PLAYER.DAT", 1, kSmall, [](Bytes& rec, bool) {
+        flip(rec, 3);
+        return true;
+    });
+    seen.push_back(d.read_record("PLAYER.DAT", 1, r) ? "read" : "no record 1");
+    note(r);
+    d.read_all_records("COMBAT.DAT", kLarge, [&](std::int64_t, std::span<const std::uint8_t> rec) { note(rec); });
+}
+
+TEST(StagedChanges, RecordFilesLargerThanTheWindowTheyAreReadThroughComeOutAsOnTheDisk) {
+    TempDir direct_dir, staged_dir;
+    lay_out_large(direct_dir);
+    lay_out_large(staged_dir);
+    const Files before = files_in(staged_dir.path());
+    std::vector<std::string> direct_seen, staged_seen;
+    work_across_the_window(GameDir(direct_dir.path()), direct_seen);
+    GameDir staged(staged_dir.path());
+    {
+        StagedChanges changes(staged);
+        work_across_the_window(staged, staged_seen);
+        EXPECT_TRUE(game_files(staged_dir.path()) == before) << "changes reached the disk before the commit";
+        changes.commit();
+    }
+    EXPECT_EQ(staged_seen, direct_seen);
+    EXPECT_TRUE(files_in(staged_dir.path()) == files_in(direct_dir.path()));
+    EXPECT_EQ(staged_dir.read("PLAYER.DAT").size(), 303 * kSmall);
+}
+
 // A journal as a killed committer leaves it: its record write, rename and replacement not yet done.
 std::vector<JournalStep> leftover_steps() {
     return {
