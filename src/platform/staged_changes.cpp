@@ -374,6 +374,17 @@ void Staging::put_record(File& file, std::int64_t index, std::span<const std::ui
         for (std::size_t at = from; at < offset; at += size) place(at, filler);
     }
     place(offset, data);
+    if (file.records_only && file.last_step >= 0 && file.last_step + 1 == static_cast<int>(log_.size()) &&
+        log_.back().step.kind == JournalStep::Kind::WriteAt && log_.back().length > 0) {
+        // Record writes one after another are one step: only the changed runs are journaled, at
+        // the place of the last, and should their bytes be wanted after all, the bytes between
+        // them are what the file holds there anyway. A day's pass over every realm logs one step.
+        Step& last = log_.back();
+        const std::uint64_t begin = std::min<std::uint64_t>(last.step.offset, from);
+        last.length = std::max<std::uint64_t>(last.step.offset + last.length, offset + size) - begin;
+        last.step.offset = begin;
+        return;
+    }
     std::vector<std::uint8_t> logged;
     if (!file.records_only)
         logged.assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(from),

@@ -144,6 +144,7 @@ std::string pattern(std::size_t size, unsigned seed) {
 void lay_out_large(const TempDir& dir) {
     dir.write("PLAYER.DAT", pattern(300 * kSmall + 37, 1));  // its last record torn
     dir.write("COMBAT.DAT", pattern(3 * kLarge, 2));
+    dir.write("ARMY.DAT", pattern(300 * kSmall, 5));
 }
 
 void flip(Bytes& r, std::size_t at) { r[at] = static_cast<std::uint8_t>(r[at] ^ 0x5a); }
@@ -212,6 +213,20 @@ void work_across_the_window(const GameDir& d, std::vector<std::string>& seen) {
     seen.push_back(d.read_record("PLAYER.DAT", 1, r) ? "read" : "no record 1");
     note(r);
     d.read_all_records("COMBAT.DAT", kLarge, [&](std::int64_t, std::span<const std::uint8_t> rec) { note(rec); });
+    // Changed otherwise than record by record after its record writes, which must then land first.
+    for (int k : {250, 3}) {
+        d.update_record("ARMY.DAT", k, kSmall, [](Bytes& rec, bool) {
+            flip(rec, 9);
+            return true;
+        });
+    }
+    d.append_lines("ARMY.DAT", {"tail"});
+    d.append_lines("PLAYER.DAT", {"tail"});
+    d.update_record("PLAYER.DAT", 2, kSmall, [](Bytes& rec, bool) {
+        flip(rec, 5);
+        return true;
+    });
+    d.rename("COMBAT.DAT", "COMBAT.OLD");
 }
 
 TEST(StagedChanges, RecordFilesLargerThanTheWindowTheyAreReadThroughComeOutAsOnTheDisk) {
@@ -230,7 +245,7 @@ TEST(StagedChanges, RecordFilesLargerThanTheWindowTheyAreReadThroughComeOutAsOnT
     }
     EXPECT_EQ(staged_seen, direct_seen);
     EXPECT_TRUE(files_in(staged_dir.path()) == files_in(direct_dir.path()));
-    EXPECT_EQ(staged_dir.read("PLAYER.DAT").size(), 303 * kSmall);
+    EXPECT_EQ(staged_dir.read("PLAYER.DAT").size(), 303 * kSmall + 6);
 }
 
 // A journal as a killed committer leaves it: its record write, rename and replacement not yet done.
