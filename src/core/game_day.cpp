@@ -170,9 +170,9 @@ void record_start_date(Visit& v, DayCheck& day) {
     day.record.start_date = stored.start_date;
 }
 
-// Inside the day's change set, which holds PLAYER.DAT locked whole and in memory from its first
-// read: each realm is a read and a write of its bytes there, and the journal then carries only
-// the bytes that changed. A realm that stays has only its day's fields changed, on the bytes as
+// Inside the day's change set, which holds PLAYER.DAT locked whole from its first read and keeps
+// only what changes in memory: each realm is a read and a write of its bytes there, and the
+// journal then carries only the bytes that changed. A realm that stays has only its day's fields changed, on the bytes as
 // storing the whole record would have left them; a realm that goes is tended as a whole record,
 // since its erasure reaches other realms, the sieges and its files.
 void daily_maintenance(Visit& v) {

@@ -85,7 +85,8 @@ private:
         std::uint64_t length = 0;
     };
     File& known(std::string_view name);
-    // The file in memory, locked first when it is reached `as_records` of that size.
+    // The file as the change set has it, locked first (and windowed) when it is reached `as_records`
+    // of that size, and held whole when it is reached otherwise.
     File& reached(std::string_view name, bool as_records, std::size_t record_size = 0);
     // About to be changed otherwise than record by record: its record writes so far take their bytes.
     void whole_from_now(File& file);
