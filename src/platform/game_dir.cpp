@@ -16,6 +16,7 @@
 #include "platform/change_journal.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "platform/record_write.h"
 #include "platform/staging.h"
 
 namespace vorth {
@@ -395,6 +396,11 @@ bool GameDir::read_record(std::string_view name, std::int64_t index, std::span<s
             finish_waiting_journal();
             continue;
         }
+        if (record_intent_waiting(*path, index)) {
+            fd = Fd();
+            settle_record_alone(*path, index, out.size());
+            continue;
+        }
         return read_at(fd.get(), out.data(), out.size(), offset, *path) == out.size();
     }
 }
@@ -437,8 +443,10 @@ void GameDir::write_record(std::string_view name, std::int64_t index, std::span<
             finish_waiting_journal();
             continue;
         }
+        settle_record(fd.get(), path, index, data.size());
         fill_gap(fd.get(), size, index, gap_record, path);
-        write_all(fd.get(), data.data(), data.size(), offset, path);
+        const RecordRun whole{offset, data};
+        write_record_runs(fd.get(), path, index, std::span(&whole, 1));
         return;
     }
 }
@@ -460,13 +468,15 @@ bool GameDir::update_record(std::string_view name, std::int64_t index, std::size
             finish_waiting_journal();
             continue;
         }
+        settle_record(fd.get(), path, index, record_size);
         std::vector<std::uint8_t> record(record_size, 0);
         bool existed = read_at(fd.get(), record.data(), record_size, offset, path) == record_size;
         if (!existed) record.clear();
+        const std::vector<std::uint8_t> before = record;
         if (!change(record, existed)) return false;
         if (record.size() != record_size) throw FatalFileError(path, "write a mis-sized record to", EINVAL);
         if (!existed) fill_gap(fd.get(), static_cast<off_t>(record_size), index, gap_record, path);
-        write_all(fd.get(), record.data(), record.size(), offset, path);
+        write_record_change(fd.get(), path, index, offset, before, record);
         return true;
     }
 }
@@ -504,14 +514,15 @@ void GameDir::update_all_records(std::string_view name, std::size_t record_size,
     if (staging_) return staging_->update_all_records(name, record_size, change);
     refuse_record_access_past_change_set(std::string(name));
     pass_over_locked_file(name, O_RDWR, F_WRLCK, record_size, [&](int fd, const std::string& path) {
-        std::vector<std::uint8_t> record(record_size);
+        std::vector<std::uint8_t> record(record_size), before;
         for (std::int64_t index = 0;; ++index) {
             const off_t offset = static_cast<off_t>(index) * static_cast<off_t>(record_size);
             record.resize(record_size);
             if (read_at(fd, record.data(), record_size, offset, path) != record_size) return;
+            before = record;
             if (!change(index, record)) continue;
             if (record.size() != record_size) throw FatalFileError(path, "write a mis-sized record to", EINVAL);
-            write_all(fd, record.data(), record.size(), offset, path);
+            write_record_change(fd, path, index, offset, before, record);
         }
     });
 }
@@ -527,6 +538,15 @@ void GameDir::pass_over_locked_file(std::string_view name, int flags, short lock
             fd = Fd();
             finish_waiting_journal();
             continue;
+        }
+        if (!records_with_intents(*path).empty()) {
+            // A reader's lock cannot carry out a killed writer's change: it lets go and comes back.
+            if (lock != F_WRLCK) {
+                fd = Fd();
+                settle_records_alone(*path, record_size);
+                continue;
+            }
+            settle_records(fd.get(), *path, record_size);
         }
         pass(fd.get(), *path);
         return;
@@ -558,6 +578,7 @@ void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
     // Zeroed once: every record's parts overwrite the same bytes, and nothing else is read or written.
     std::vector<std::uint8_t> record(record_size);
     std::vector<std::uint8_t> window, as_read;
+    std::vector<RecordRun> runs;
     std::uint64_t window_at = 0;
     for (std::int64_t index = 0; index < count; ++index) {
         const std::uint64_t start = static_cast<std::uint64_t>(index) * record_size;
@@ -586,15 +607,18 @@ void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
         // Only the stretch of each part that came out different: a list that refreshes a few
         // numbers writes those, not the names it read beside them.
         const std::uint8_t* before = as_read.data();
+        runs.clear();
         for (const auto& part : parts) {
             const std::uint8_t* now = record.data() + part.offset;
             std::size_t first = 0, end = part.length;
             while (first < end && now[first] == before[first]) ++first;
             while (end > first && now[end - 1] == before[end - 1]) --end;
             if (first < end)
-                write_all(fd, now + first, end - first, static_cast<off_t>(start + part.offset + first), path);
+                runs.push_back(RecordRun{static_cast<off_t>(start + part.offset + first),
+                                         std::span<const std::uint8_t>(now + first, end - first)});
             before += part.length;
         }
+        write_record_runs(fd, path, index, runs);
     }
 }
 

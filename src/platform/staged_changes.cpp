@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/file_error.h"
+#include "platform/record_write.h"
 #include "platform/staging.h"
 
 namespace vorth {
@@ -64,6 +65,8 @@ Staging::File& Staging::reached(std::string_view name, bool as_records, std::siz
             return file;
         }
         lock_range(fd.get(), F_WRLCK, 0, 0, path);
+        // A record a killed node left half written is made whole before the change set sees it.
+        settle_records(fd.get(), path, record_size);
         // Read whole before it was locked, it is read again, through the window from now on.
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0) throw FatalFileError(path, "examine", errno);

@@ -1,0 +1,243 @@
+#include "platform/record_write.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "platform/file_error.h"
+#include "platform/file_io.h"
+#include "platform/kill_point.h"
+
+namespace vorth {
+
+namespace {
+
+// The smallest page any system the game runs on has: a stretch inside one of these is inside one
+// page of any larger size too.
+constexpr off_t kPage = 4096;
+constexpr std::string_view kMagic = "VWJ1";
+constexpr std::string_view kSuffix = ".WJ";
+constexpr std::size_t kHeader = 4 + 4 + 8;  // magic, run count, checksum
+constexpr std::size_t kRunHeader = 8 + 4;   // offset, length
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string directory_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The record file's name in upper case, as its intents are named after it.
+std::string intent_stem(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char& c : name) c = upper(c);
+    return name + ".";
+}
+
+void put(std::vector<std::uint8_t>& out, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint64_t get(const std::uint8_t* at, int size) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < size; ++i) value |= std::uint64_t{at[i]} << (8 * i);
+    return value;
+}
+
+std::uint64_t checksum(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
+    return hash;
+}
+
+// Where kill points are counted (the suite), a write goes page by page with a kill point before
+// each, so that a test can stop it between two pages just as the kernel may; elsewhere it is one
+// write.
+void write_cuttable(int fd, const std::uint8_t* data, std::size_t size, off_t offset, const std::string& path) {
+    if (!kill_point) return write_all(fd, data, size, offset, path);
+    while (size > 0) {
+        const auto chunk = std::min<std::size_t>(size, static_cast<std::size_t>(kPage - offset % kPage));
+        write_all(fd, data, chunk, offset, path);
+        data += chunk;
+        size -= chunk;
+        offset += static_cast<off_t>(chunk);
+    }
+}
+
+bool inside_one_page(const RecordRun& run) {
+    return run.bytes.empty() || run.offset / kPage == (run.offset + static_cast<off_t>(run.bytes.size()) - 1) / kPage;
+}
+
+std::vector<std::uint8_t> encode_intent(std::span<const RecordRun> runs) {
+    std::vector<std::uint8_t> body;
+    std::size_t total = 0;
+    for (const auto& run : runs) total += kRunHeader + run.bytes.size();
+    body.reserve(total);
+    for (const auto& run : runs) {
+        put(body, static_cast<std::uint64_t>(run.offset), 8);
+        put(body, run.bytes.size(), 4);
+        body.insert(body.end(), run.bytes.begin(), run.bytes.end());
+    }
+    std::vector<std::uint8_t> intent(kMagic.begin(), kMagic.end());
+    intent.reserve(kHeader + body.size());
+    put(intent, runs.size(), 4);
+    put(intent, checksum(body), 8);
+    intent.insert(intent.end(), body.begin(), body.end());
+    return intent;
+}
+
+struct Stretch {
+    off_t offset = 0;
+    std::size_t at = 0, length = 0;  // within the intent's bytes
+};
+
+// The runs of a whole, unchanged intent that all lie inside record `index`; none otherwise.
+std::optional<std::vector<Stretch>> decode_intent(std::span<const std::uint8_t> intent, std::int64_t index,
+                                                  std::size_t record_size) {
+    if (intent.size() < kHeader || !std::equal(kMagic.begin(), kMagic.end(), intent.begin())) return std::nullopt;
+    const std::uint64_t count = get(intent.data() + 4, 4);
+    if (checksum(intent.subspan(kHeader)) != get(intent.data() + 8, 8)) return std::nullopt;
+    const auto first = static_cast<std::uint64_t>(index) * record_size;
+    std::vector<Stretch> runs;
+    std::size_t at = kHeader;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (intent.size() - at < kRunHeader) return std::nullopt;
+        const std::uint64_t offset = get(intent.data() + at, 8);
+        const std::uint64_t length = get(intent.data() + at + 8, 4);
+        at += kRunHeader;
+        if (length > intent.size() - at || offset < first || length > record_size ||
+            offset - first > record_size - length)
+            return std::nullopt;
+        runs.push_back(Stretch{static_cast<off_t>(offset), at, static_cast<std::size_t>(length)});
+        at += static_cast<std::size_t>(length);
+    }
+    if (at != intent.size()) return std::nullopt;
+    return runs;
+}
+
+// Carries out or drops the intent at `intent_path`; the record is locked for writing on `fd`.
+void settle_intent(int fd, const std::string& path, const std::string& intent_path, std::int64_t index,
+                   std::size_t record_size) {
+    Fd intent_fd(open_retrying(intent_path, O_RDONLY));
+    if (!intent_fd.ok()) {
+        if (errno == ENOENT) return;
+        throw FatalFileError(intent_path, "open", errno);
+    }
+    const auto intent = read_fd_whole(intent_fd.get(), intent_path);
+    intent_fd = Fd();
+    if (const auto runs = decode_intent(intent, index, record_size)) {
+        for (const auto& run : *runs) write_all(fd, intent.data() + run.at, run.length, run.offset, path);
+    }
+    // Done again whole if this is cut short: the intent goes only once the record holds it all.
+    if (unlink_file(intent_path) != 0 && errno != ENOENT) throw FatalFileError(intent_path, "delete", errno);
+}
+
+Fd open_locked(const std::string& path, off_t start, off_t length) {
+    Fd fd(open_retrying(path, O_RDWR));
+    if (!fd.ok()) {
+        if (errno == ENOENT) return fd;
+        throw FatalFileError(path, "open", errno);
+    }
+    lock_range(fd.get(), F_WRLCK, start, length, path);
+    return fd;
+}
+
+}  // namespace
+
+std::string record_intent_path(const std::string& path, std::int64_t index) {
+    return path_in(directory_of(path), intent_stem(path) + std::to_string(index) + std::string(kSuffix));
+}
+
+void write_record_runs(int fd, const std::string& path, std::int64_t index, std::span<const RecordRun> runs) {
+    if (runs.empty()) return;
+    if (runs.size() == 1 && inside_one_page(runs[0]))
+        return write_cuttable(fd, runs[0].bytes.data(), runs[0].bytes.size(), runs[0].offset, path);
+    // Runs inside one page become one write, with what lies between them as the file has it (the
+    // record is locked): a read and a write instead of an intent.
+    const off_t from = runs.front().offset;
+    const off_t to = runs.back().offset + static_cast<off_t>(runs.back().bytes.size());
+    if (from / kPage == (to - 1) / kPage) {
+        std::vector<std::uint8_t> page(static_cast<std::size_t>(to - from));
+        if (read_at(fd, page.data(), page.size(), from, path) != page.size())
+            throw FatalFileError(path, "read", EIO);
+        for (const auto& run : runs)
+            std::copy(run.bytes.begin(), run.bytes.end(), page.begin() + (run.offset - from));
+        return write_cuttable(fd, page.data(), page.size(), from, path);
+    }
+    const std::string intent_path = record_intent_path(path, index);
+    {
+        const auto intent = encode_intent(runs);
+        Fd out(open_retrying(intent_path, O_WRONLY | O_CREAT | O_TRUNC));
+        if (!out.ok()) throw FatalFileError(intent_path, "create", errno);
+        write_cuttable(out.get(), intent.data(), intent.size(), 0, intent_path);
+    }
+    for (const auto& run : runs) write_cuttable(fd, run.bytes.data(), run.bytes.size(), run.offset, path);
+    if (unlink_file(intent_path) != 0) throw FatalFileError(intent_path, "delete", errno);
+}
+
+bool write_record_change(int fd, const std::string& path, std::int64_t index, off_t offset,
+                         std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+    std::size_t first = 0, end = after.size();
+    if (before.size() == after.size()) {
+        while (first < end && before[first] == after[first]) ++first;
+        while (end > first && before[end - 1] == after[end - 1]) --end;
+        if (first == end) return false;
+    }
+    const RecordRun run{offset + static_cast<off_t>(first), after.subspan(first, end - first)};
+    write_record_runs(fd, path, index, std::span(&run, 1));
+    return true;
+}
+
+bool record_intent_waiting(const std::string& path, std::int64_t index) {
+    return ::access(record_intent_path(path, index).c_str(), F_OK) == 0;
+}
+
+void settle_record(int fd, const std::string& path, std::int64_t index, std::size_t record_size) {
+    const std::string intent_path = record_intent_path(path, index);
+    if (::access(intent_path.c_str(), F_OK) != 0) return;
+    settle_intent(fd, path, intent_path, index, record_size);
+}
+
+void settle_record_alone(const std::string& path, std::int64_t index, std::size_t record_size) {
+    const auto start = static_cast<off_t>(index) * static_cast<off_t>(record_size);
+    Fd fd = open_locked(path, start, static_cast<off_t>(record_size));
+    if (fd.ok()) settle_record(fd.get(), path, index, record_size);
+}
+
+std::vector<std::int64_t> records_with_intents(const std::string& path) {
+    std::vector<std::int64_t> records;
+    DIR* dir = ::opendir(directory_of(path).c_str());
+    if (!dir) return records;
+    const std::string stem = intent_stem(path);
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() <= stem.size() + kSuffix.size()) continue;
+        const auto same = [](std::string_view a, std::string_view b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return upper(x) == upper(y); });
+        };
+        if (!same(name.substr(0, stem.size()), stem) || !same(name.substr(name.size() - kSuffix.size()), kSuffix))
+            continue;
+        const std::string_view digits = name.substr(stem.size(), name.size() - stem.size() - kSuffix.size());
+        if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        records.push_back(std::stoll(std::string(digits)));
+    }
+    ::closedir(dir);
+    return records;
+}
+
+void settle_records(int fd, const std::string& path, std::size_t record_size) {
+    for (const std::int64_t index : records_with_intents(path))
+        settle_intent(fd, path, record_intent_path(path, index), index, record_size);
+}
+
+void settle_records_alone(const std::string& path, std::size_t record_size) {
+    Fd fd = open_locked(path, 0, 0);
+    if (fd.ok()) settle_records(fd.get(), path, record_size);
+}
+
+}  // namespace vorth

@@ -1,0 +1,55 @@
+#pragma once
+// Writes to a record that a killed process cannot leave half done. The kernel copies a write into
+// the file page by page and gives up between two pages when the process has a fatal signal waiting,
+// so a SIGKILL can cut a write that spans pages, and a change made in several writes can be cut
+// between them: a record would keep some of its fields old and some new. A change that is one
+// stretch inside one page is therefore written straight in; any other first goes whole into an
+// intent file of that record (the stretches and their bytes, with a checksum), is then written,
+// and the intent is deleted. Whoever locks the record next carries out an intent it finds, or drops
+// one that is not whole (the writer was cut while writing it, so the record was not yet touched).
+// Every record lock looks for the intent before it reads or writes, so an intent is never carried
+// out over a later change.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vorth {
+
+// One stretch of a record file to be written.
+struct RecordRun {
+    off_t offset = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
+// The intent file of record `index` of the record file at `path`: beside it, its name in upper
+// case with ".<index>.WJ" added (so the game's own "PLAYER.*" clean-ups take it too).
+std::string record_intent_path(const std::string& path, std::int64_t index);
+
+// Writes `runs` (all inside record `index`) to the file open on `fd`, which holds that record
+// locked for writing.
+void write_record_runs(int fd, const std::string& path, std::int64_t index, std::span<const RecordRun> runs);
+// The same for a record read as `before` at `offset` and changed into `after`: the stretch from the
+// first byte that differs to the last. A record that was not all there (`before` shorter) is
+// written whole. Returns whether anything was written.
+bool write_record_change(int fd, const std::string& path, std::int64_t index, off_t offset,
+                         std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
+// With record `index` locked for writing on `fd`: carries out or drops the intent a killed writer
+// left for it, if any. One look for the file when there is none.
+void settle_record(int fd, const std::string& path, std::int64_t index, std::size_t record_size);
+// For a reader holding only a read lock: whether there is an intent to settle first.
+bool record_intent_waiting(const std::string& path, std::int64_t index);
+// Opens the file, locks record `index` for writing, settles it and lets go.
+void settle_record_alone(const std::string& path, std::int64_t index, std::size_t record_size);
+
+// The records of the file at `path` with an intent waiting, from one read of the directory.
+std::vector<std::int64_t> records_with_intents(const std::string& path);
+// With the whole file locked for writing on `fd`: settles every record with an intent waiting.
+void settle_records(int fd, const std::string& path, std::size_t record_size);
+// Opens the file, locks it whole for writing, settles every record and lets go.
+void settle_records_alone(const std::string& path, std::size_t record_size);
+
+}  // namespace vorth
