@@ -72,7 +72,9 @@ bool inside_one_page(const RecordRun& run) {
     return run.bytes.empty() || run.offset / kPage == (run.offset + static_cast<off_t>(run.bytes.size()) - 1) / kPage;
 }
 
-std::vector<std::uint8_t> encode_intent(std::span<const RecordRun> runs) {
+}  // namespace
+
+std::vector<std::uint8_t> encode_record_intent(std::span<const RecordRun> runs) {
     std::vector<std::uint8_t> body;
     std::size_t total = 0;
     for (const auto& run : runs) total += kRunHeader + run.bytes.size();
@@ -89,6 +91,8 @@ std::vector<std::uint8_t> encode_intent(std::span<const RecordRun> runs) {
     intent.insert(intent.end(), body.begin(), body.end());
     return intent;
 }
+
+namespace {
 
 struct Stretch {
     off_t offset = 0;
@@ -170,7 +174,7 @@ void write_record_runs(int fd, const std::string& path, std::int64_t index, std:
     }
     const std::string intent_path = record_intent_path(path, index);
     {
-        const auto intent = encode_intent(runs);
+        const auto intent = encode_record_intent(runs);
         Fd out(open_retrying(intent_path, O_WRONLY | O_CREAT | O_TRUNC));
         if (!out.ok()) throw FatalFileError(intent_path, "create", errno);
         write_cuttable(out.get(), intent.data(), intent.size(), 0, intent_path);

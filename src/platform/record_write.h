@@ -28,6 +28,9 @@ struct RecordRun {
 // case with ".<index>.WJ" added (so the game's own "PLAYER.*" clean-ups take it too).
 std::string record_intent_path(const std::string& path, std::int64_t index);
 
+// An intent file's bytes for `runs`, as written before they are; for tests.
+std::vector<std::uint8_t> encode_record_intent(std::span<const RecordRun> runs);
+
 // Writes `runs` (all inside record `index`) to the file open on `fd`, which holds that record
 // locked for writing.
 void write_record_runs(int fd, const std::string& path, std::int64_t index, std::span<const RecordRun> runs);
