@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +21,8 @@ namespace {
 // page of any larger size too.
 constexpr off_t kPage = 4096;
 constexpr std::string_view kMagic = "VWJ1";
-constexpr std::string_view kSuffix = ".WJ";
 constexpr std::size_t kHeader = 4 + 4 + 8;  // magic, run count, checksum
+constexpr std::size_t kFileId = 8 + 8;      // device, inode: the first bytes checked
 constexpr std::size_t kRunHeader = 8 + 4;   // offset, length
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -30,6 +31,8 @@ std::string directory_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
+
+std::string intents_of(const std::string& path) { return path_in(directory_of(path), kIntentDirectory); }
 
 // The record file's name in upper case, as its intents are named after it.
 std::string intent_stem(const std::string& path) {
@@ -74,11 +77,19 @@ bool inside_one_page(const RecordRun& run) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_record_intent(std::span<const RecordRun> runs) {
+RecordFileId record_file_id(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw FatalFileError(path, "examine", errno);
+    return RecordFileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::vector<std::uint8_t> encode_record_intent(RecordFileId file, std::span<const RecordRun> runs) {
     std::vector<std::uint8_t> body;
-    std::size_t total = 0;
+    std::size_t total = kFileId;
     for (const auto& run : runs) total += kRunHeader + run.bytes.size();
     body.reserve(total);
+    put(body, file.device, 8);
+    put(body, file.inode, 8);
     for (const auto& run : runs) {
         put(body, static_cast<std::uint64_t>(run.offset), 8);
         put(body, run.bytes.size(), 4);
@@ -99,15 +110,19 @@ struct Stretch {
     std::size_t at = 0, length = 0;  // within the intent's bytes
 };
 
-// The runs of a whole, unchanged intent that all lie inside record `index`; none otherwise.
-std::optional<std::vector<Stretch>> decode_intent(std::span<const std::uint8_t> intent, std::int64_t index,
-                                                  std::size_t record_size) {
-    if (intent.size() < kHeader || !std::equal(kMagic.begin(), kMagic.end(), intent.begin())) return std::nullopt;
+// The runs of a whole, unchanged intent for this very file that all lie inside record `index`;
+// none otherwise. One for a file since replaced (a reset, a repair) is no longer this file's.
+std::optional<std::vector<Stretch>> decode_intent(std::span<const std::uint8_t> intent, RecordFileId file,
+                                                  std::int64_t index, std::size_t record_size) {
+    if (intent.size() < kHeader + kFileId || !std::equal(kMagic.begin(), kMagic.end(), intent.begin()))
+        return std::nullopt;
     const std::uint64_t count = get(intent.data() + 4, 4);
     if (checksum(intent.subspan(kHeader)) != get(intent.data() + 8, 8)) return std::nullopt;
+    if (get(intent.data() + kHeader, 8) != file.device || get(intent.data() + kHeader + 8, 8) != file.inode)
+        return std::nullopt;
     const auto first = static_cast<std::uint64_t>(index) * record_size;
     std::vector<Stretch> runs;
-    std::size_t at = kHeader;
+    std::size_t at = kHeader + kFileId;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (intent.size() - at < kRunHeader) return std::nullopt;
         const std::uint64_t offset = get(intent.data() + at, 8);
@@ -133,7 +148,7 @@ void settle_intent(int fd, const std::string& path, const std::string& intent_pa
     }
     const auto intent = read_fd_whole(intent_fd.get(), intent_path);
     intent_fd = Fd();
-    if (const auto runs = decode_intent(intent, index, record_size)) {
+    if (const auto runs = decode_intent(intent, record_file_id(fd, path), index, record_size)) {
         for (const auto& run : *runs) write_all(fd, intent.data() + run.at, run.length, run.offset, path);
     }
     // Done again whole if this is cut short: the intent goes only once the record holds it all.
@@ -153,7 +168,7 @@ Fd open_locked(const std::string& path, off_t start, off_t length) {
 }  // namespace
 
 std::string record_intent_path(const std::string& path, std::int64_t index) {
-    return path_in(directory_of(path), intent_stem(path) + std::to_string(index) + std::string(kSuffix));
+    return path_in(intents_of(path), intent_stem(path) + std::to_string(index));
 }
 
 void write_record_runs(int fd, const std::string& path, std::int64_t index, std::span<const RecordRun> runs) {
@@ -174,8 +189,14 @@ void write_record_runs(int fd, const std::string& path, std::int64_t index, std:
     }
     const std::string intent_path = record_intent_path(path, index);
     {
-        const auto intent = encode_record_intent(runs);
+        const auto intent = encode_record_intent(record_file_id(fd, path), runs);
         Fd out(open_retrying(intent_path, O_WRONLY | O_CREAT | O_TRUNC));
+        if (!out.ok() && errno == ENOENT) {
+            // The first intent of this game directory makes the directory that holds them.
+            const std::string intents = intents_of(path);
+            if (::mkdir(intents.c_str(), 0755) != 0 && errno != EEXIST) throw FatalFileError(intents, "create", errno);
+            out = Fd(open_retrying(intent_path, O_WRONLY | O_CREAT | O_TRUNC));
+        }
         if (!out.ok()) throw FatalFileError(intent_path, "create", errno);
         write_cuttable(out.get(), intent.data(), intent.size(), 0, intent_path);
     }
@@ -214,18 +235,14 @@ void settle_record_alone(const std::string& path, std::int64_t index, std::size_
 
 std::vector<std::int64_t> records_with_intents(const std::string& path) {
     std::vector<std::int64_t> records;
-    DIR* dir = ::opendir(directory_of(path).c_str());
+    // Nearly always missing or empty: one look, or a read of a few entries.
+    DIR* dir = ::opendir(intents_of(path).c_str());
     if (!dir) return records;
     const std::string stem = intent_stem(path);
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (name.size() <= stem.size() + kSuffix.size()) continue;
-        const auto same = [](std::string_view a, std::string_view b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return upper(x) == upper(y); });
-        };
-        if (!same(name.substr(0, stem.size()), stem) || !same(name.substr(name.size() - kSuffix.size()), kSuffix))
-            continue;
-        const std::string_view digits = name.substr(stem.size(), name.size() - stem.size() - kSuffix.size());
+        if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) continue;
+        const std::string_view digits = name.substr(stem.size());
         if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         records.push_back(std::stoll(std::string(digits)));

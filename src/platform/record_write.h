@@ -24,12 +24,21 @@ struct RecordRun {
     std::span<const std::uint8_t> bytes;
 };
 
-// The intent file of record `index` of the record file at `path`: beside it, its name in upper
-// case with ".<index>.WJ" added (so the game's own "PLAYER.*" clean-ups take it too).
+// The directory beside the record files that holds their intents: it is made by the first intent
+// and stays, nearly always empty, so a pass over a whole file looks for intents in one short read.
+inline constexpr const char* kIntentDirectory = "VORTHLN.WJ";
+// The intent file of record `index` of the record file at `path`: the file's name in upper case
+// with ".<index>" added, in the intent directory.
 std::string record_intent_path(const std::string& path, std::int64_t index);
 
+// Which file an intent is for: a record file replaced since (by a reset, a repair) is another file,
+// and an intent left for the old one is dropped.
+struct RecordFileId {
+    std::uint64_t device = 0, inode = 0;
+};
+RecordFileId record_file_id(int fd, const std::string& path);
 // An intent file's bytes for `runs`, as written before they are; for tests.
-std::vector<std::uint8_t> encode_record_intent(std::span<const RecordRun> runs);
+std::vector<std::uint8_t> encode_record_intent(RecordFileId file, std::span<const RecordRun> runs);
 
 // Writes `runs` (all inside record `index`) to the file open on `fd`, which holds that record
 // locked for writing.

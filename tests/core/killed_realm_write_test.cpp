@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/player_store.h"
+#include "platform/record_write.h"
 #include "platform/staged_changes.h"
 #include "support/door_harness.h"
 #include "support/kill_point.h"
@@ -136,7 +137,9 @@ TEST(KilledRealmWrite, LeavesTheRealmAsItWasOrAsWrittenWhereverTheNodeDies) {
             EXPECT_EQ(bytes_of(get_realm(h.visit, kRealm)), seen);
             EXPECT_EQ(bytes_of(get_realm(h.visit, 2)), others_before);
             for (const auto& [name, bytes] : files_in(h.dir.path()))
-                EXPECT_TRUE(name == "PLAYER.DAT" || name == "VORTHLN.JNL") << name << " left behind";
+                EXPECT_EQ(name, "PLAYER.DAT") << "left behind";
+            if (h.dir.exists(kIntentDirectory))
+                for (const auto& [name, bytes] : files_in(h.dir.file(kIntentDirectory))) ADD_FAILURE() << name << " left behind";
         }
         EXPECT_GT(as_was, 0);
         if (w.lands_after_a_kill) {
