@@ -201,7 +201,7 @@ void write_record_runs(int fd, const std::string& path, std::int64_t index, std:
         write_cuttable(out.get(), intent.data(), intent.size(), 0, intent_path);
     }
     for (const auto& run : runs) write_cuttable(fd, run.bytes.data(), run.bytes.size(), run.offset, path);
-    if (unlink_file(intent_path) != 0) throw FatalFileError(intent_path, "delete", errno);
+    if (unlink_file(intent_path) != 0 && errno != ENOENT) throw FatalFileError(intent_path, "delete", errno);
 }
 
 bool write_record_change(int fd, const std::string& path, std::int64_t index, off_t offset,
@@ -259,6 +259,21 @@ void settle_records(int fd, const std::string& path, std::size_t record_size) {
 void settle_records_alone(const std::string& path, std::size_t record_size) {
     Fd fd = open_locked(path, 0, 0);
     if (fd.ok()) settle_records(fd.get(), path, record_size);
+}
+
+int remove_record_intents(const std::string& directory) {
+    const std::string intents = path_in(directory, kIntentDirectory);
+    DIR* dir = ::opendir(intents.c_str());
+    if (!dir) return 0;
+    int count = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (unlink_file(path_in(intents, name)) == 0) ++count;
+    }
+    ::closedir(dir);
+    ::rmdir(intents.c_str());  // one that cannot go (not empty after all) is only untidy
+    return count;
 }
 
 }  // namespace vorth

@@ -64,4 +64,8 @@ void settle_records(int fd, const std::string& path, std::size_t record_size);
 // Opens the file, locks it whole for writing, settles every record and lets go.
 void settle_records_alone(const std::string& path, std::size_t record_size);
 
+// For a reset that deletes the record files: their intents go with them (and the directory, when
+// it empties). Returns how many went.
+int remove_record_intents(const std::string& directory);
+
 }  // namespace vorth

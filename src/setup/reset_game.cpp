@@ -7,6 +7,7 @@
 #include "door/door.h"
 #include "door/keys.h"
 #include "platform/game_dir.h"
+#include "platform/record_write.h"
 #include "setup/setup_screen.h"
 
 namespace vorth {
@@ -44,6 +45,8 @@ bool answered_yes(Door& door) {
 void reset_data_files(const GameDir& dir) {
     const GameDir work = reset_directory(dir);
     for (std::string_view pattern : kDataFiles) work.remove_matching(pattern);
+    // A killed node's unfinished record write is the deleted files' and must not land on new ones.
+    remove_record_intents(work.path());
     work.remove_orphaned_scratch();
     work.write_lines("CRIER.DAT", work.read_lines("CRIER.BAK").value_or(std::vector<std::string>{}));
 }

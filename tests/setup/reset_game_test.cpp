@@ -28,6 +28,9 @@ std::set<std::string> files_in(const std::string& dir) {
 
 void fill(const TempDir& dir, const std::string& under = "") {
     for (const auto& name : kGoes) dir.write(under + name, "x\r\n");
+    // A killed node's unfinished write to a realm, which goes with PLAYER.DAT.
+    std::filesystem::create_directory(dir.file(under + "VORTHLN.WJ"));
+    dir.write(under + "VORTHLN.WJ/PLAYER.DAT.3", "x");
     for (const auto& name : kStays) dir.write(under + name, name == "CRIER.BAK" ? crlf({"`9Hear ye!", "", "Be well."}) : "keep");
 }
 
