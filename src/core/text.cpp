@@ -44,15 +44,13 @@ void show_text(Door& door, std::string_view text) {
         return;
     }
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '`') continue;
+    for (std::size_t i = text.find('`'); i != std::string_view::npos; i = text.find('`', start)) {
         if (i > start) door.write(text.substr(start, i - start));
         if (i + 1 < text.size()) {
             int colour = colour_of_code(text[i + 1]);
             if (colour >= 0) door.set_colour(colour);
         }
-        ++i;
-        start = i + 1;
+        start = std::min(i + 2, text.size());
     }
     if (start < text.size()) door.write(text.substr(start));
 }

@@ -20,6 +20,7 @@ constexpr int kEscapeWaitMs = 60;
 // Output is sent at the latest this long after it was written, even when no read follows.
 constexpr std::int64_t kFlushAfterMs = 100;
 constexpr std::size_t kFlushAtBytes = 16 * 1024;
+constexpr int kWritesPerClockLook = 16;
 constexpr std::int64_t kTimeWarningMs = 2 * 60 * 1000;
 constexpr int kMaxWaitMs = 1000;
 // The heights we believe, from a drop file or from the terminal itself.
@@ -119,20 +120,29 @@ std::int64_t Door::seconds_left() const { return std::max<std::int64_t>(0, (dead
 
 void Door::emit(std::string_view raw) {
     if (ended_) return;
-    if (out_.empty()) out_since_ = now();
+    if (out_.empty()) start_output();
     out_ += raw;
 }
 
 void Door::write(std::string_view text) {
     if (ended_) return;
-    if (std::all_of(text.begin(), text.end(), is_text_byte)) {
-        put(text);
+    std::size_t shown_bytes = 0;
+    bool visible = false;
+    for (; shown_bytes < text.size() && is_text_byte(text[shown_bytes]); ++shown_bytes)
+        visible = visible || text[shown_bytes] != ' ';
+    if (shown_bytes == text.size()) {
+        put_characters(text, visible);
         return;
     }
     std::string shown;
     shown.reserve(text.size());
     std::copy_if(text.begin(), text.end(), std::back_inserter(shown), is_text_byte);
     put(shown);
+}
+
+void Door::start_output() {
+    out_since_ = now();
+    writes_since_clock_ = 0;
 }
 
 void Door::write_line(std::string_view text) {
@@ -157,13 +167,44 @@ void Door::put(std::string_view text) {
         }
     }
     append(text);
-    if (!saying_goodbye_ && (out_.size() >= kFlushAtBytes || now() - out_since_ >= kFlushAfterMs)) flush();
+    flush_if_due();
+}
+
+// Most of a screen is runs of characters between colour changes: a run needs no look for
+// sequences or line ends, and moves the cursor by its length.
+void Door::put_characters(std::string_view text, bool visible) {
+    if (escape_ != Escape::None || (!ansi_ && stripping_ != Escape::None)) {
+        put(text);  // the run ends a sequence that an earlier write began
+        return;
+    }
+    if (text.empty()) return;
+    if (colour_pending()) show_colour();
+    track_characters(text.size(), visible);
+    add_output(text);
+    flush_if_due();
+}
+
+// The clock is read every so many writes rather than on each: a screen is a few hundred of them,
+// and reading the clock for every one cost more than drawing the screen.
+void Door::flush_if_due() {
+    if (saying_goodbye_) return;
+    if (out_.size() >= kFlushAtBytes) {
+        flush();
+        return;
+    }
+    if (++writes_since_clock_ < kWritesPerClockLook) return;
+    writes_since_clock_ = 0;
+    if (now() - out_since_ >= kFlushAfterMs) flush();
 }
 
 void Door::append(std::string_view text) {
     if (text.empty()) return;
     track(text);
-    if (out_.empty()) out_since_ = now();
+    add_output(text);
+}
+
+void Door::add_output(std::string_view text) {
+    if (out_.empty()) start_output();
     if (settings_.utf8) {
         for (char c : text) {
             auto b = static_cast<std::uint8_t>(c);
@@ -245,7 +286,19 @@ void Door::go_to(int column, int row) {
         return;
     }
     if (column == column_ && row == row_ && !wrap_pending_) return;
-    emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    // Row and column are at most three digits each.
+    char move[12] = {'\x1b', '['};
+    std::size_t length = 2;
+    auto add_number = [&](int value) {
+        if (value >= 100) move[length++] = static_cast<char>('0' + value / 100);
+        if (value >= 10) move[length++] = static_cast<char>('0' + value / 10 % 10);
+        move[length++] = static_cast<char>('0' + value % 10);
+    };
+    add_number(row);
+    move[length++] = ';';
+    add_number(column);
+    move[length++] = 'H';
+    emit(std::string_view(move, length));
     column_ = column;
     row_ = row;
     wrap_pending_ = false;

@@ -153,6 +153,10 @@ private:
     void emit(std::string_view raw);        // bytes that do not move the tracked cursor
     void put(std::string_view bytes);       // the door's own bytes, control ones too, cursor followed
     void append(std::string_view bytes);    // put's bytes after the colour they need
+    void put_characters(std::string_view text, bool visible);  // text bytes only
+    void add_output(std::string_view bytes);  // bytes already followed by the tracked cursor
+    void start_output();                    // the first byte since the last flush
+    void flush_if_due();
     int current_foreground() const;         // -1 when unknown
     void reset_colours();
     std::string without_sequences(std::string_view text);
@@ -189,6 +193,7 @@ private:
     // Output state.
     std::string out_;
     std::int64_t out_since_ = 0;  // when the oldest unsent byte was written
+    int writes_since_clock_ = 0;
     int column_ = 1, row_ = 1;
     bool wrap_pending_ = false;
     bool shown_since_key_ = false;
