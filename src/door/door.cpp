@@ -33,6 +33,24 @@ constexpr std::string_view kResetColour = "\x1b[0m";
 // PC colour numbers to the ANSI colour digits.
 constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
+// The UTF-8 form of each CP437 byte above ASCII.
+std::string_view utf8_form(std::uint8_t byte) {
+    struct Forms {
+        Forms() {
+            for (int b = 128; b < 256; ++b) {
+                std::string form;
+                append_utf8(form, cp437_to_unicode(static_cast<std::uint8_t>(b)));
+                form.copy(bytes[b - 128], sizeof bytes[0]);
+                lengths[b - 128] = static_cast<std::uint8_t>(form.size());
+            }
+        }
+        char bytes[128][4] = {};
+        std::uint8_t lengths[128] = {};
+    };
+    static const Forms forms;
+    return {forms.bytes[byte - 128], forms.lengths[byte - 128]};
+}
+
 }  // namespace
 
 const char* end_message(EndReason reason) {
@@ -205,14 +223,19 @@ void Door::append(std::string_view text) {
 
 void Door::add_output(std::string_view text) {
     if (out_.empty()) start_output();
-    if (settings_.utf8) {
-        for (char c : text) {
-            auto b = static_cast<std::uint8_t>(c);
-            if (b < 128) out_ += c;
-            else append_utf8(out_, cp437_to_unicode(b));
-        }
-    } else {
+    if (!settings_.utf8) {
         out_ += text;
+        return;
+    }
+    // ASCII is the same in UTF-8: runs of it go as they are, and only the PC's own characters are
+    // looked up, in the table of their UTF-8 forms.
+    while (!text.empty()) {
+        const auto high = std::find_if(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 128; });
+        const auto ascii = static_cast<std::size_t>(high - text.begin());
+        out_.append(text.data(), ascii);
+        if (ascii == text.size()) return;
+        out_ += utf8_form(static_cast<std::uint8_t>(text[ascii]));
+        text.remove_prefix(ascii + 1);
     }
 }
 
