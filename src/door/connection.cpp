@@ -46,6 +46,26 @@ ReadResult poll_and_read(int fd, std::string& out, int timeout_ms, bool socket) 
     return ReadResult::Closed;  // EIO on a pty whose master went away, ECONNRESET, ...
 }
 
+// The terminal's own timer does the waiting. A read that comes back empty either ran out of time
+// or found the line gone (a hung-up terminal reads as empty at once): a look without waiting tells.
+ReadResult read_waiting(int fd, std::string& out) {
+    char buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        out.append(buffer, static_cast<std::size_t>(n));
+        return ReadResult::Data;
+    }
+    if (n < 0) {
+        if (errno == EINTR) return ReadResult::Interrupted;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? ReadResult::Timeout : ReadResult::Closed;
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 0);
+    if (ready < 0) return errno == EINTR ? ReadResult::Interrupted : ReadResult::Closed;
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return ReadResult::Closed;
+    return ReadResult::Timeout;  // a key that came just after is taken by the next read
+}
+
 bool write_fully(int fd, std::string_view bytes, bool socket) {
     while (!bytes.empty()) {
         ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
@@ -82,10 +102,14 @@ StdioConnection::StdioConnection(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
         restore_terminal_at_exit();
         // Raw input, but output processing off as well: the door writes CR LF itself.
         ::cfmakeraw(&settings);
-        settings.c_cc[VMIN] = 1;
-        settings.c_cc[VTIME] = 0;
+        // A read returns as soon as a key is there, or empty after kLineWaitMs (counted in tenths).
+        settings.c_cc[VMIN] = 0;
+        settings.c_cc[VTIME] = kLineWaitMs / 100;
         // TCSANOW, not TCSAFLUSH: keys typed while the program started are the user's, not noise.
         raw_mode_ = ::tcsetattr(in_fd_, TCSANOW, &settings) == 0;
+        // A descriptor left non-blocking would make that read return at once, over and over.
+        const int flags = ::fcntl(in_fd_, F_GETFL);
+        read_waits_ = raw_mode_ && flags >= 0 && !(flags & O_NONBLOCK);
     }
 }
 
@@ -94,6 +118,7 @@ StdioConnection::~StdioConnection() {
 }
 
 ReadResult StdioConnection::read(std::string& out, int timeout_ms) {
+    if (read_waits_ && timeout_ms == kLineWaitMs) return read_waiting(in_fd_, out);
     return poll_and_read(in_fd_, out, timeout_ms, false);
 }
 

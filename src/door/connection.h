@@ -11,6 +11,10 @@ namespace vorth {
 
 enum class ReadResult { Data, Timeout, Closed, Interrupted };
 
+// The longest the door waits for a key before it looks at its clocks again. A terminal waits this
+// long on its own, so a read with this timeout is one system call, not a poll and then a read.
+inline constexpr int kLineWaitMs = 1000;
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -34,6 +38,7 @@ private:
     int in_fd_;
     int out_fd_;
     bool raw_mode_ = false;
+    bool read_waits_ = false;  // a read of the terminal itself waits kLineWaitMs for a key
 };
 
 // A socket inherited from the BBS. It is used as it came: blocking, never shut down (that would

@@ -22,7 +22,6 @@ constexpr std::int64_t kFlushAfterMs = 100;
 constexpr std::size_t kFlushAtBytes = 16 * 1024;
 constexpr int kWritesPerClockLook = 16;
 constexpr std::int64_t kTimeWarningMs = 2 * 60 * 1000;
-constexpr int kMaxWaitMs = 1000;
 // The heights we believe, from a drop file or from the terminal itself.
 constexpr int kFewestRows = 10;
 constexpr int kMostRows = 200;
@@ -696,7 +695,7 @@ void Door::check_deadlines() {
 
 int Door::wait_budget_ms() const {
     const std::int64_t t = now();
-    std::int64_t budget = kMaxWaitMs;
+    std::int64_t budget = kLineWaitMs;
     budget = std::min(budget, deadline_ms_ - t);
     if (!time_warned_) budget = std::min(budget, deadline_ms_ - kTimeWarningMs - t);
     if (settings_.idle_seconds > 0) {
