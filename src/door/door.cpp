@@ -144,11 +144,13 @@ void Door::emit(std::string_view raw) {
 void Door::write(std::string_view text) {
     if (ended_) return;
     std::size_t shown_bytes = 0;
-    bool visible = false;
-    for (; shown_bytes < text.size() && is_text_byte(text[shown_bytes]); ++shown_bytes)
+    bool visible = false, ascii = true;
+    for (; shown_bytes < text.size() && is_text_byte(text[shown_bytes]); ++shown_bytes) {
         visible = visible || text[shown_bytes] != ' ';
+        ascii = ascii && static_cast<std::uint8_t>(text[shown_bytes]) < 128;
+    }
     if (shown_bytes == text.size()) {
-        put_characters(text, visible);
+        put_characters(text, visible, ascii);
         return;
     }
     std::string shown;
@@ -189,7 +191,7 @@ void Door::put(std::string_view text) {
 
 // Most of a screen is runs of characters between colour changes: a run needs no look for
 // sequences or line ends, and moves the cursor by its length.
-void Door::put_characters(std::string_view text, bool visible) {
+void Door::put_characters(std::string_view text, bool visible, bool ascii) {
     if (escape_ != Escape::None || (!ansi_ && stripping_ != Escape::None)) {
         put(text);  // the run ends a sequence that an earlier write began
         return;
@@ -197,7 +199,7 @@ void Door::put_characters(std::string_view text, bool visible) {
     if (text.empty()) return;
     if (colour_pending()) show_colour();
     track_characters(text.size(), visible);
-    add_output(text);
+    add_output(text, ascii);
     flush_if_due();
 }
 
@@ -220,9 +222,9 @@ void Door::append(std::string_view text) {
     add_output(text);
 }
 
-void Door::add_output(std::string_view text) {
+void Door::add_output(std::string_view text, bool ascii) {
     if (out_.empty()) start_output();
-    if (!settings_.utf8) {
+    if (ascii || !settings_.utf8) {
         out_ += text;
         return;
     }

@@ -153,8 +153,9 @@ private:
     void emit(std::string_view raw);        // bytes that do not move the tracked cursor
     void put(std::string_view bytes);       // the door's own bytes, control ones too, cursor followed
     void append(std::string_view bytes);    // put's bytes after the colour they need
-    void put_characters(std::string_view text, bool visible);  // text bytes only
-    void add_output(std::string_view bytes);  // bytes already followed by the tracked cursor
+    void put_characters(std::string_view text, bool visible, bool ascii);  // text bytes only
+    // Bytes already followed by the tracked cursor, translated for a UTF-8 terminal unless ASCII.
+    void add_output(std::string_view bytes, bool ascii = false);
     void start_output();                    // the first byte since the last flush
     void flush_if_due();
     int current_foreground() const;         // -1 when unknown
