@@ -323,13 +323,48 @@ TEST(DoorOutput, TextReachesTheTerminalAsCharactersOnly) {
 }
 
 TEST(DoorOutput, TranslatesCp437ForUtf8Terminals) {
-    DoorSettings settings;
-    settings.utf8 = true;
-    DoorHarness h(settings);
-    h.door->write("\xc4\xdb!");
-    h.door->flush();
-    EXPECT_EQ(h.line.output, "\xe2\x94\x80\xe2\x96\x88!");
-    EXPECT_EQ(h.door->column(), 4);
+    struct Case {
+        const char* what;
+        std::function<void(Door&)> draw;
+        std::string sent;
+        int column;
+    };
+    const std::vector<Case> cases = {
+        {"PC characters and ASCII", [](Door& d) { d.write("\xc4\xdb!"); }, "\xe2\x94\x80\xe2\x96\x88!", 4},
+        {"ASCII around and between them", [](Door& d) { d.write("ab\xc4" "cd\xdb\xdb" "ef"); },
+         "ab\xe2\x94\x80" "cd\xe2\x96\x88\xe2\x96\x88" "ef", 10},
+        {"a run that lost a control byte", [](Door& d) { d.write("a\x01\xc4" "b"); }, "a\xe2\x94\x80" "b", 4},
+        {"a line end after them", [](Door& d) { d.write_line("\xdb"); }, "\xe2\x96\x88\r\n", 1},
+        {"a screen's own bytes", [](Door& d) {
+             d.set_ansi(true);
+             d.show_screen("\x1b[1m\xb0x");
+         }, "\x1b[1m\xe2\x96\x91x", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoorSettings settings;
+        settings.utf8 = true;
+        DoorHarness h(settings);
+        c.draw(*h.door);
+        h.door->flush();
+        EXPECT_EQ(h.line.output, c.sent);
+        EXPECT_EQ(h.door->column(), c.column);
+    }
+}
+
+// Output the game wrote a while ago goes out while it keeps writing, without waiting for a key: a
+// long piece of work between writes must not leave the caller looking at half a screen.
+TEST(DoorOutput, OldOutputIsSentWithoutWaitingForAKey) {
+    DoorHarness h;
+    h.door->write("Working");
+    h.clock.advance_ms(500);
+    for (int i = 0; i < 40; ++i) h.door->write(".");
+    EXPECT_GE(h.line.writes, 1);
+    EXPECT_EQ(h.line.output.substr(0, 7), "Working");
+    DoorHarness fresh;  // output just written waits for the screen to be done
+    fresh.door->write("Working");
+    for (int i = 0; i < 40; ++i) fresh.door->write(".");
+    EXPECT_EQ(fresh.line.writes, 0);
 }
 
 TEST(DoorOutput, ScreenFilesAndTheirAbsence) {
