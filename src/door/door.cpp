@@ -372,31 +372,29 @@ bool Door::colour_pending() const {
     return wanted_background_ >= 0 && !background_is(pen_, kAnsiDigit[wanted_background_] - '0');
 }
 
+namespace {
+
 // The shortest way from what the terminal shows to what was asked: codes on top of its colours,
 // or a reset and the codes from there, which is the only way to turn bold off.
-void Door::show_colour() {
-    if (!colour_pending()) {
-        wanted_foreground_ = wanted_background_ = -1;
-        return;
+ColourChange shortest_change(const TerminalPen& pen, int wanted_foreground, int wanted_background) {
+    TerminalPen target = pen;
+    if (wanted_foreground >= 0) {
+        target.bold = wanted_foreground >= 8 ? 1 : 0;
+        target.foreground = kAnsiDigit[wanted_foreground & 7] - '0';
     }
-    TerminalPen target = pen_;
-    if (wanted_foreground_ >= 0) {
-        target.bold = wanted_foreground_ >= 8 ? 1 : 0;
-        target.foreground = kAnsiDigit[wanted_foreground_ & 7] - '0';
-    }
-    const bool black_will_do = wanted_background_ == 0 || (wanted_background_ < 0 && pen_.background == 0);
-    if (wanted_background_ >= 0 && !background_is(pen_, kAnsiDigit[wanted_background_] - '0'))
-        target.background = kAnsiDigit[wanted_background_] - '0';
+    const bool black_will_do = wanted_background == 0 || (wanted_background < 0 && pen.background == 0);
+    if (wanted_background >= 0 && !background_is(pen, kAnsiDigit[wanted_background] - '0'))
+        target.background = kAnsiDigit[wanted_background] - '0';
 
     // Codes on top work only from colours known in full: a BBS or a screen file may have left
     // blink or underline on, and only a reset is sure to take those off.
-    const bool pen_known = pen_.bold != TerminalPen::kUnknown && pen_.foreground != TerminalPen::kUnknown &&
-                           pen_.background != TerminalPen::kUnknown;
-    const bool on_top_works = pen_known && !(target.bold == 0 && pen_.bold != 0);
+    const bool pen_known = pen.bold != TerminalPen::kUnknown && pen.foreground != TerminalPen::kUnknown &&
+                           pen.background != TerminalPen::kUnknown;
+    const bool on_top_works = pen_known && !(target.bold == 0 && pen.bold != 0);
     Codes on_top;
-    if (target.bold == 1 && pen_.bold != 1) on_top.add('1');
-    if (target.foreground != pen_.foreground) on_top.add_two('3', static_cast<char>('0' + target.foreground));
-    if (target.background != pen_.background) on_top.add_two('4', static_cast<char>('0' + target.background));
+    if (target.bold == 1 && pen.bold != 1) on_top.add('1');
+    if (target.foreground != pen.foreground) on_top.add_two('3', static_cast<char>('0' + target.foreground));
+    if (target.background != pen.background) on_top.add_two('4', static_cast<char>('0' + target.background));
 
     // A reset leaves the terminal's own colour wherever the one to keep is not known.
     Codes after_reset;
@@ -407,10 +405,12 @@ void Door::show_colour() {
 
     const std::size_t reset_length = after_reset.size() > 0 ? 4 + after_reset.size() : 3;
     const bool reset = !on_top_works || reset_length < 3 + on_top.size();
-    char sgr[24] = {'\x1b', '['};
+    ColourChange change;
+    change.sgr[0] = '\x1b';
+    change.sgr[1] = '[';
     std::size_t length = 2;
     auto add = [&](std::string_view part) {
-        part.copy(sgr + length, part.size());
+        part.copy(change.sgr + length, part.size());
         length += part.size();
     };
     if (reset) {
@@ -423,8 +423,32 @@ void Door::show_colour() {
         add(on_top.view());
     }
     add("m");
-    emit(std::string_view(sgr, length));
-    pen_ = target;
+    change.length = static_cast<std::uint8_t>(length);
+    change.to = target;
+    return change;
+}
+
+}  // namespace
+
+// A screen makes the same few colour changes over and over: each is worked out once, from the
+// colours the terminal has and the ones asked for, and kept in a small table by those.
+void Door::show_colour() {
+    if (!colour_pending()) {
+        wanted_foreground_ = wanted_background_ = -1;
+        return;
+    }
+    // Every field is small: the pen's from -2, the colours asked for from -1.
+    const auto key = static_cast<std::uint32_t>((pen_.bold + 2) | (pen_.foreground + 2) << 4 |
+                                                (pen_.background + 2) << 8 | (wanted_foreground_ + 1) << 12 |
+                                                (wanted_background_ + 1) << 17) |
+                     1u << 31;
+    ColourChange& change = colour_changes_[(key * 2654435761u) >> 27 & (colour_changes_.size() - 1)];
+    if (change.key != key) {
+        change = shortest_change(pen_, wanted_foreground_, wanted_background_);
+        change.key = key;
+    }
+    emit(std::string_view(change.sgr, change.length));
+    pen_ = change.to;
     wanted_foreground_ = wanted_background_ = -1;
 }
 

@@ -5,6 +5,7 @@
 // they have ANSI the door sends no escape sequence at all, and in plain mode it never does. It also
 // watches the line: a hang-up, the end of the caller's time, too long without a key or a termination
 // signal ends the visit by throwing VisitEnded out of whatever read or write notices it.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -63,6 +64,14 @@ struct TerminalPen {
     int bold = kUnknown;  // 0 or 1 when known
     int foreground = kUnknown;  // ANSI colour 0..7, kOwn or kUnknown
     int background = kUnknown;
+};
+
+// A colour change worked out once: the sequence that makes it and the colours it leaves.
+struct ColourChange {
+    std::uint32_t key = 0;  // what it was worked out from; 0 for none yet
+    std::uint8_t length = 0;
+    char sgr[19] = {};
+    TerminalPen to;
 };
 
 struct DoorStats {
@@ -202,6 +211,7 @@ private:
     // A change goes out only when something is drawn in it, as the shortest sequence from there.
     TerminalPen pen_;
     int wanted_foreground_ = -1, wanted_background_ = -1;  // -1: none asked since the pen was last known
+    std::array<ColourChange, 32> colour_changes_{};
     enum class Escape { None, Esc, Csi } escape_ = Escape::None;
     std::string escape_params_;
     int saved_column_ = 1, saved_row_ = 1;

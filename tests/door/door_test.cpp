@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,40 @@ TEST(DoorOutput, ColourChangesAreTheShortestFromTheTerminalsColours) {
         EXPECT_EQ(h.line.output, c.sent);
         auto screen = h.screen();  // the x was drawn last, just left of the cursor
         EXPECT_EQ(screen->colour_at(screen->cursor_row(), screen->cursor_column() - 1), c.colour_of_x);
+    }
+}
+
+// However the terminal was left, by the game's own changes or by a screen file's codes, each
+// character shows in the colours asked for it: a long walk through them on one door, so that
+// changes worked out earlier are met again from every kind of state.
+TEST(DoorOutput, EveryCharacterShowsInItsColoursWhateverCameBefore) {
+    const char* const screen_codes[] = {"\x1b[0m", "\x1b[m", "\x1b[1;31m", "\x1b[34m", "\x1b[44m", "\x1b[5m",
+                                        "\x1b[0;1;33;42m", "\x1b[22m", "\x1b[39;49m", "\x1b[7m", ""};
+    DoorHarness h;
+    h.door->set_ansi(true);
+    // Few colours, so that the same change comes again from many states.
+    const int foregrounds[] = {3, 7, 9, 15}, backgrounds[] = {0, 4};
+    std::mt19937 random(25);
+    struct Asked {
+        int foreground, background;
+    };
+    std::vector<Asked> asked;
+    for (int i = 0; i < 640; ++i) {
+        h.door->show_screen(screen_codes[random() % std::size(screen_codes)]);
+        const Asked a{foregrounds[random() % 4], backgrounds[random() % 2]};
+        if (random() % 4 == 0) h.door->set_colour(static_cast<int>(random() % 16));  // changed again before use
+        h.door->set_colour(a.foreground);
+        h.door->set_background(a.background);
+        h.door->go_to(i % 80 + 1, i / 80 + 1);
+        h.door->write("x");
+        asked.push_back(a);
+    }
+    h.door->flush();
+    const auto screen = h.screen();
+    for (int i = 0; i < static_cast<int>(asked.size()); ++i) {
+        SCOPED_TRACE("character " + std::to_string(i));
+        EXPECT_EQ(screen->colour_at(i / 80 + 1, i % 80 + 1), asked[static_cast<std::size_t>(i)].foreground);
+        EXPECT_EQ(screen->background_at(i / 80 + 1, i % 80 + 1), asked[static_cast<std::size_t>(i)].background);
     }
 }
 

@@ -61,6 +61,17 @@ int VtermScreen::colour_at(int row, int column) const {
     return pc;
 }
 
+int VtermScreen::background_at(int row, int column) const {
+    VTermScreenCell cell;
+    VTermPos pos{row - 1, column - 1};
+    vterm_screen_get_cell(screen_, pos, &cell);
+    VTermColor bg = cell.bg;
+    if (VTERM_COLOR_IS_DEFAULT_BG(&bg)) return 0;
+    if (!VTERM_COLOR_IS_INDEXED(&bg)) return -1;
+    static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kPc[bg.indexed.idx & 7];
+}
+
 bool VtermScreen::bold_at(int row, int column) const {
     VTermScreenCell cell;
     VTermPos pos{row - 1, column - 1};

@@ -24,6 +24,8 @@ public:
     // The PC colour number (0..15) of a cell's foreground.
     int colour_at(int row, int column) const;
     bool bold_at(int row, int column) const;
+    // The PC colour number (0..7) of a cell's background; the terminal's own counts as black.
+    int background_at(int row, int column) const;
     // The row that contains `text`, or 0.
     int find_row(std::string_view text) const;
     int cursor_row() const;
