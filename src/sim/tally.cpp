@@ -1,7 +1,7 @@
 #include "sim/tally.h"
 
 #include <algorithm>
-#include <span>
+#include <vector>
 
 #include "core/expedition_records.h"
 #include "core/mailbox_format.h"
@@ -14,11 +14,11 @@ namespace {
 
 std::optional<PlayerRecord> realm_on_disk(const GameDir& dir, int n) {
     if (n < 0) return std::nullopt;
-    const auto bytes = dir.read_bytes(kPlayerFile);
+    // One record, not the whole file: an action is weighed at every key that may end it.
     const auto& layout = player_record_layout();
-    const std::size_t at = static_cast<std::size_t>(n) * layout.size();
-    if (!bytes || at + layout.size() > bytes->size()) return std::nullopt;
-    PlayerRecord p = layout.decode(std::span(bytes->data() + at, layout.size()));
+    std::vector<std::uint8_t> bytes(layout.size());
+    if (!dir.read_record(kPlayerFile, n, bytes)) return std::nullopt;
+    PlayerRecord p = layout.decode(bytes);
     if (is_free(p)) return std::nullopt;
     return p;
 }
@@ -38,11 +38,10 @@ std::optional<std::int64_t> after(std::string_view text, std::string_view label)
 
 // The defender of siege n in COMBAT.DAT, -1 none.
 int siege_defender(const GameDir& dir, int n) {
-    const auto bytes = dir.read_bytes(kCombatFile);
     const auto& layout = siege_record_layout();
-    const std::size_t at = static_cast<std::size_t>(n) * layout.size();
-    if (n < 0 || !bytes || at + layout.size() > bytes->size()) return -1;
-    return layout.decode(std::span(bytes->data() + at, layout.size())).defender;
+    std::vector<std::uint8_t> bytes(layout.size());
+    if (n < 0 || !dir.read_record(kCombatFile, n, bytes)) return -1;
+    return layout.decode(bytes).defender;
 }
 
 std::string moved(const char* what, std::int64_t said, std::int64_t got) {
@@ -67,14 +66,12 @@ Holdings& Holdings::operator+=(const Holdings& o) {
 }
 
 int realm_named(const GameDir& dir, std::string_view god_name) {
-    const auto bytes = dir.read_bytes(kPlayerFile);
-    if (!bytes) return -1;
-    const auto& layout = player_record_layout();
-    for (std::size_t at = 0, n = 0; at + layout.size() <= bytes->size(); at += layout.size(), ++n) {
-        const PlayerRecord p = layout.decode(std::span(bytes->data() + at, layout.size()));
-        if (!is_free(p) && strip_codes(p.god_name) == god_name) return static_cast<int>(n);
-    }
-    return -1;
+    static const PlayerFields names = player_record_layout().select({"user_name", "god_name"});
+    int found = -1;
+    scan_all_players(dir, names, [&](int n, const PlayerRecord& p) {
+        if (found < 0 && !is_free(p) && strip_codes(p.god_name) == god_name) found = n;
+    });
+    return found;
 }
 
 std::optional<std::array<std::int64_t, 10>> last_trade_deal(const GameDir& dir, int realm) {
