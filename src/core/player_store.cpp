@@ -169,7 +169,10 @@ void refuse_unless_realm_number(int n) {
 
 }  // namespace
 
-void store_player(Visit& v, HeldRealm& held) {
+namespace {
+
+// The merged write of the held realm; `kept` gets the record's bytes as they stand on disk after it.
+void store_held(Visit& v, HeldRealm& held, std::vector<std::uint8_t>* kept) {
     refuse_unless_realm_number(held.number);
     clamp_record(held.record);
     const auto& layout = player_record_layout();
@@ -182,12 +185,18 @@ void store_player(Visit& v, HeldRealm& held) {
         held.record = std::move(merged);
         // A visit that changed nothing (or only what the disk already says) writes nothing: the
         // save of a caller who hangs up at a menu is then a read.
-        if (existed && stored == bytes) return false;
+        const bool same = existed && stored == bytes;
+        if (kept) *kept = stored;
+        if (same) return false;
         bytes = std::move(stored);
         return true;
     });
     held.base = held.record;
 }
+
+}  // namespace
+
+void store_player(Visit& v, HeldRealm& held) { store_held(v, held, nullptr); }
 
 void found_realm(Visit& v, HeldRealm& held, int n) {
     refuse_unless_realm_number(n);
@@ -213,8 +222,13 @@ bool update_player(Visit& v, int n, const std::function<bool(PlayerRecord&)>& ch
 }
 
 void save_player(Visit& v) {
-    store_player(v, v.player_held);
-    v.player_held = hold_player(v, v.player_held.number);
+    // The bytes just written are the record as a read of it would find them (its reals rounded
+    // to their stored form): decoded here rather than locked and read again.
+    std::vector<std::uint8_t> stored;
+    store_held(v, v.player_held, &stored);
+    PlayerRecord record = player_record_layout().decode(stored);
+    clamp_record(record);
+    v.player_held = HeldRealm{v.player_held.number, record, record};
 }
 
 bool read_realm(Visit& v, PlayerRecord& record, int n) {

@@ -36,9 +36,15 @@ TEST(PlayerStore, SaveWritesAndRereadsTheCallersRealm) {
     h.visit.player_held = hold_player(h.visit, 0);
     h.visit.player_number = 0;
     h.visit.player.gold = -50;  // the market left it short
+    h.visit.player.casting_investment = 0.1;  // more bits than the record keeps of it
     save_player(h.visit);
     EXPECT_EQ(h.visit.player.gold, 0);
-    EXPECT_EQ(get_realm(h.visit, 0).gold, 0);
+    const PlayerRecord disk = get_realm(h.visit, 0);
+    EXPECT_EQ(disk.gold, 0);
+    // What the visit holds afterwards is what any read of the record finds, reals as stored.
+    EXPECT_NE(disk.casting_investment, 0.1);
+    EXPECT_EQ(h.visit.player.casting_investment, disk.casting_investment);
+    EXPECT_EQ(h.visit.player_held.base.casting_investment, disk.casting_investment);
 }
 
 // A caller who hangs up at a menu having changed nothing must not cost the node a write on the way
