@@ -1,24 +1,30 @@
 #include "sim/sim_line.h"
 
+#include <cstring>
+
 #include "sim/policy.h"
 
 namespace vorth::sim {
 
 void ScreenText::take(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
+    const char* const end = bytes.data() + bytes.size();
+    const char* at = bytes.data();
+    while (at < end) {
         if (state_ == State::Text) {
-            // Text up to the next escape or backspace goes in at once.
-            std::size_t run = i;
-            while (run < bytes.size() && bytes[run] != '\x1b' && bytes[run] != '\b') ++run;
-            text_.append(bytes, i, run - i);
-            if (run == bytes.size()) return;
-            if (bytes[run] == '\x1b') state_ = State::Escape;
+            // Text up to the next escape or backspace goes in at once: a season's visits send
+            // hundreds of megabytes, so the run is found a word at a time, not a byte.
+            const auto* escape = static_cast<const char*>(std::memchr(at, '\x1b', static_cast<std::size_t>(end - at)));
+            const char* run = escape ? escape : end;
+            if (const auto* back = static_cast<const char*>(std::memchr(at, '\b', static_cast<std::size_t>(run - at))))
+                run = back;
+            text_.append(at, static_cast<std::size_t>(run - at));
+            if (run == end) return;
+            if (*run == '\x1b') state_ = State::Escape;
             else if (!text_.empty()) text_.pop_back();
-            i = run + 1;
+            at = run + 1;
             continue;
         }
-        const char c = bytes[i++];
+        const char c = *at++;
         if (state_ == State::Sequence) {
             if (c >= 0x40 && c <= 0x7e) state_ = State::Text;
         } else {
@@ -28,12 +34,24 @@ void ScreenText::take(std::string_view bytes) {
     }
 }
 
+namespace {
+
+// Where the last clear ("ESC [ 2 J") in `bytes` begins: its first byte looked for alone, where a
+// search for the whole string would compare all four at every position.
+std::size_t last_clear(std::string_view bytes) {
+    for (std::size_t i = bytes.size() >= 4 ? bytes.size() - 3 : 0; i-- > 0;)
+        if (bytes[i] == '\x1b' && bytes[i + 1] == '[' && bytes[i + 2] == '2' && bytes[i + 3] == 'J') return i;
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 void ScreenText::add(std::string_view output, std::size_t added) {
     // A clear may have begun in the bytes before these: its sequence is four bytes long.
     const std::size_t from = output.size() - added;
     const std::size_t look = from >= 3 ? from - 3 : 0;
     const std::string_view fresh = output.substr(look);
-    std::size_t clear = fresh.rfind("\x1b[2J");
+    std::size_t clear = last_clear(fresh);
     if (const std::size_t feed = fresh.rfind('\f'); feed != std::string_view::npos && (clear == std::string_view::npos || feed > clear))
         clear = feed;
     if (clear == std::string_view::npos) {
