@@ -571,6 +571,7 @@ bool parts_fit(std::size_t record_size, std::span<const GameDir::RecordPart> par
 void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
                      std::span<const GameDir::RecordPart> parts, bool writing, const GameDir::IndexedChange& change) {
     constexpr std::size_t kReadAhead = 16384;
+    constexpr std::size_t kLongGap = 4096;
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw FatalFileError(path, "read", errno);
     const auto file_size = static_cast<std::uint64_t>(st.st_size);
@@ -586,7 +587,13 @@ void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
         for (const auto& part : parts) {
             const std::uint64_t at = start + part.offset;
             if (at < window_at || at + part.length > window_at + window.size()) {
-                const std::uint64_t want = std::min<std::uint64_t>(std::max(part.length, kReadAhead), file_size - at);
+                // Where the stretch between one record's parts and the next's is long, copying it
+                // costs more than another read: each record's parts are read alone, so a pass over
+                // a few names of every realm copies those, not 16 KiB a realm.
+                const std::size_t parts_end = parts.back().offset + parts.back().length;
+                const bool far_apart = record_size - parts_end + parts.front().offset >= kLongGap;
+                const std::uint64_t ahead = far_apart ? parts_end - part.offset : kReadAhead;
+                const std::uint64_t want = std::min<std::uint64_t>(std::max<std::uint64_t>(part.length, ahead), file_size - at);
                 window.resize(static_cast<std::size_t>(want));
                 window_at = at;
                 const std::size_t got = read_at(fd, window.data(), window.size(), static_cast<off_t>(at), path);

@@ -176,19 +176,22 @@ TEST(GameDir, RecordsReadWriteAndFillGaps) {
 // bytes back, whatever the parts' places (one in the middle, a record's last and the next one's
 // first close together, a part as long as the record) and with a torn record at the end.
 TEST(GameDir, RecordPartsReadAndWriteOnlyTheirBytes) {
-    constexpr std::size_t kSize = 10;
     struct Case {
         const char* what;
         std::vector<GameDir::RecordPart> parts;
+        std::size_t size = 10;  // of a record
     };
     const std::vector<Case> cases = {
         {"one part in the middle", {{3, 2}}},
         {"a record's first and last bytes", {{0, 1}, {9, 1}}},
         {"the whole record", {{0, 10}}},
         {"parts that do not fit fall back to whole records", {{5, 6}}},
+        {"parts of records long enough to be read each alone", {{3, 2}, {9000, 4}}, 20000},
+        {"a long record's first bytes and some far into it", {{0, 4}, {12000, 4}}, 20000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::size_t kSize = c.size;
         TempDir t;
         std::string file;
         for (int r = 0; r < 3; ++r)
