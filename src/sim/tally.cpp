@@ -117,7 +117,12 @@ std::vector<std::string> ActionWatch::finish(const PlayerRecord& own, const Game
     if (!open_) return faults;
     open_ = false;
     const std::string_view said = output.substr(std::min(output_at_, output.size()));
-    const std::string text = plain_text(said);
+    // Read only by the kinds whose screens name what moved: a battle's screens are long.
+    std::optional<std::string> shown;
+    auto text = [&]() -> const std::string& {
+        if (!shown) shown = plain_text(said);
+        return *shown;
+    };
     const Holdings own_change = Holdings::of(own) - own_at_start_;
     const auto target = target_read_ ? realm_on_disk(dir, action_.target) : std::nullopt;
     const Holdings target_change = target ? Holdings::of(*target) - target_at_start_ : Holdings{};
@@ -130,14 +135,14 @@ std::vector<std::string> ActionWatch::finish(const PlayerRecord& own, const Game
     auto expect = [&](bool ok, std::string what) {
         if (!ok) faults.push_back(who + ": " + what);
     };
-    if (action_.kind == "attack" && text.find("You capture") != std::string::npos) {
+    if (action_.kind == "attack" && text().find("You capture") != std::string::npos) {
         ++battles_won;
         // The spoils the screen named leave the defender and reach the attacker, no more, no less.
-        const std::int64_t land = after(text, "You capture ").value_or(-1);
-        const std::size_t people_at = text.find(" land!");
+        const std::int64_t land = after(text(), "You capture ").value_or(-1);
+        const std::size_t people_at = text().find(" land!");
         const std::int64_t people =
-            people_at == std::string::npos ? -1 : after(text.substr(people_at), "You capture ").value_or(-1);
-        const std::int64_t gold = after(text, "you have raided ").value_or(-1);
+            people_at == std::string::npos ? -1 : after(text().substr(people_at), "You capture ").value_or(-1);
+        const std::int64_t gold = after(text(), "you have raided ").value_or(-1);
         expect(own_change.v[kLand] == land, moved("land captured", land, own_change.v[kLand]));
         expect(own_change.v[kGold] >= gold, moved("gold raided", gold, own_change.v[kGold]));
         if (target) {
@@ -150,26 +155,26 @@ std::vector<std::string> ActionWatch::finish(const PlayerRecord& own, const Game
                    moved("gold the defender lost", could_lose, -target_change.v[kGold]));
         }
     }
-    if (action_.kind == "siege" && text.find("You advance and take ") != std::string::npos) {
+    if (action_.kind == "siege" && text().find("You advance and take ") != std::string::npos) {
         // The acres come off the besieged realm, unless it is down to its last five, which the
         // siege takes nothing from while the attacker still gains them.
-        const std::int64_t acres = after(text, "You advance and take ").value_or(-1);
+        const std::int64_t acres = after(text(), "You advance and take ").value_or(-1);
         expect(own_change.v[kLand] == acres, moved("land of the advance", acres, own_change.v[kLand]));
         if (target) {
             const std::int64_t lost = target_at_start_.v[kLand] > 5 ? std::min(acres, target_at_start_.v[kLand]) : 0;
             expect(-target_change.v[kLand] == lost, moved("land the besieged lost", lost, -target_change.v[kLand]));
         }
     }
-    if (action_.kind == "buy" && text.find("You make your purchase") != std::string::npos) {
-        const std::int64_t cost = after(text, "This will cost you ").value_or(-1);
+    if (action_.kind == "buy" && text().find("You make your purchase") != std::string::npos) {
+        const std::int64_t cost = after(text(), "This will cost you ").value_or(-1);
         expect(-own_change.v[kGold] == cost, moved("the purchase's price", cost, -own_change.v[kGold]));
     }
-    if (action_.kind == "sell" && text.find("You sell your goods") != std::string::npos) {
-        const std::int64_t pay = after(text, "This will give you ").value_or(-1);
+    if (action_.kind == "sell" && text().find("You sell your goods") != std::string::npos) {
+        const std::int64_t pay = after(text(), "This will give you ").value_or(-1);
         expect(own_change.v[kGold] == pay, moved("the sale's pay", pay, own_change.v[kGold]));
     }
     if (action_.kind == "trade" && action_.terms.size() == 10 && action_.name == "deal sent" &&
-        text.find("Trade Deal Sent!") != std::string::npos) {
+        text().find("Trade Deal Sent!") != std::string::npos) {
         // What the offer said leaves the offerer at once, and the deal in the mailbox says the same.
         for (std::size_t g = 0; g < 5; ++g)
             expect(-own_change.v[g] == action_.terms[g], moved(kHoldingNames[g], action_.terms[g], -own_change.v[g]));
@@ -184,7 +189,7 @@ std::vector<std::string> ActionWatch::finish(const PlayerRecord& own, const Game
     // The mailbox reader goes on to the next message without a pause: when one follows before the
     // next wait, what it gave back is in the same records, so only a deal read alone is weighed.
     if (action_.kind == "trade" && action_.name == "deal accepted" && action_.terms.size() == 10 &&
-        text.find("message from") == std::string::npos && text.find("proposal from") == std::string::npos) {
+        text().find("message from") == std::string::npos && text().find("proposal from") == std::string::npos) {
         // The reader gets the offer and gives what was asked; the offerer gets exactly that.
         for (std::size_t g = 0; g < 5; ++g) {
             const std::int64_t net = action_.terms[g] - action_.terms[5 + g];
