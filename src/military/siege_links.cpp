@@ -1,5 +1,7 @@
 #include "military/siege_links.h"
 
+#include <vector>
+
 #include "core/siege_store.h"
 #include "core/visit.h"
 
@@ -7,11 +9,13 @@ namespace vorth {
 
 namespace {
 
-// The record a link names, when the file is there and long enough to hold it.
+// The record a link names, when the file is there and long enough to hold it: one locked read
+// answers both, where a look for the file and its length first cost a turn's checks twice over.
 std::optional<SiegeRecord> linked_record(const Visit& v, int index) {
-    if (!valid_siege_index(index) || !combat_file_exists(v)) return std::nullopt;
-    if (v.dir.record_count(kCombatFile, kSiegeRecordSize) <= index) return std::nullopt;
-    return read_siege(v, index);
+    if (!valid_siege_index(index)) return std::nullopt;
+    std::vector<std::uint8_t> bytes(kSiegeRecordSize);
+    if (!v.dir.read_record(kCombatFile, index, bytes)) return std::nullopt;
+    return siege_record_layout().decode(bytes);
 }
 
 }  // namespace
