@@ -188,6 +188,8 @@ private:
             std::shuffle(founding_as.other_deities.begin(), founding_as.other_deities.end(), random_);
         }
         SimLine line;
+        // Room for most of a visit's screens at once: a battle's run to thousands of bytes a round.
+        line.output.reserve(std::size_t{1} << 18);
         FounderPolicy founder(founding_as);
         RandomPolicy random_policy(random_, caller.ansi, options_.keys_per_visit);
         StrategyPolicy strategy_policy(random_, caller.ansi, 4 * options_.keys_per_visit, caller.strategy,

@@ -36,11 +36,15 @@ void ScreenText::take(std::string_view bytes) {
 
 namespace {
 
-// Where the last clear ("ESC [ 2 J") in `bytes` begins: its first byte looked for alone, where a
-// search for the whole string would compare all four at every position.
+// Where the last clear (a form feed, or "ESC [ 2 J") in `bytes` begins, in one pass from the end
+// that looks at each byte once, where a search for each kind compared the whole sequence at every
+// position.
 std::size_t last_clear(std::string_view bytes) {
-    for (std::size_t i = bytes.size() >= 4 ? bytes.size() - 3 : 0; i-- > 0;)
-        if (bytes[i] == '\x1b' && bytes[i + 1] == '[' && bytes[i + 2] == '2' && bytes[i + 3] == 'J') return i;
+    for (std::size_t i = bytes.size(); i-- > 0;) {
+        if (bytes[i] == '\f') return i;
+        if (bytes[i] == '\x1b' && bytes.size() - i >= 4 && bytes[i + 1] == '[' && bytes[i + 2] == '2' && bytes[i + 3] == 'J')
+            return i;
+    }
     return std::string_view::npos;
 }
 
@@ -51,9 +55,7 @@ void ScreenText::add(std::string_view output, std::size_t added) {
     const std::size_t from = output.size() - added;
     const std::size_t look = from >= 3 ? from - 3 : 0;
     const std::string_view fresh = output.substr(look);
-    std::size_t clear = last_clear(fresh);
-    if (const std::size_t feed = fresh.rfind('\f'); feed != std::string_view::npos && (clear == std::string_view::npos || feed > clear))
-        clear = feed;
+    const std::size_t clear = last_clear(fresh);
     if (clear == std::string_view::npos) {
         take(output.substr(from));
         return;
