@@ -80,8 +80,7 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-std::vector<std::string> split_text_lines(std::string_view bytes) {
-    std::vector<std::string> lines;
+void visit_text_lines(std::string_view bytes, const std::function<bool(std::string_view line)>& visit) {
     // A DOS end-of-file mark ends the text.
     if (auto eof = bytes.find('\x1a'); eof != std::string_view::npos) bytes = bytes.substr(0, eof);
     std::size_t start = 0;
@@ -92,9 +91,17 @@ std::vector<std::string> split_text_lines(std::string_view bytes) {
         std::string_view line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > kMaxLineLength) line = line.substr(0, kMaxLineLength);
-        lines.emplace_back(line);
+        if (!visit(line)) return;
         start = next;
     }
+}
+
+std::vector<std::string> split_text_lines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    visit_text_lines(bytes, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    });
     return lines;
 }
 

@@ -177,5 +177,8 @@ std::string ascii_upper(std::string_view text);
 
 // Splits raw file bytes into lines the way every text reader of the game wants them.
 std::vector<std::string> split_text_lines(std::string_view bytes);
+// The same lines handed over in turn, each a view of `bytes`, until `visit` returns false: for a
+// reader after a few lines of a long file.
+void visit_text_lines(std::string_view bytes, const std::function<bool(std::string_view line)>& visit);
 
 }  // namespace vorth

@@ -33,10 +33,10 @@ std::string printable(std::string_view line) {
 }  // namespace
 
 void show_help_topic(Visit& v, std::string_view topic) {
-    const auto lines = v.dir.read_lines(kHelpFile);
+    const auto bytes = v.dir.read_bytes(kHelpFile);
     show_line(v);
     show_line(v);
-    if (!lines) {
+    if (!bytes) {
         // Help is something to read, not something the game needs: without it the visit goes on.
         v.door.log().line(std::string("help file ") + kHelpFile + " is missing");
         show_line(v, std::string("`%File ") + kHelpFile + " missing - please inform sysop");
@@ -46,10 +46,12 @@ void show_help_topic(Visit& v, std::string_view topic) {
     const std::string start = ascii_upper(topic) + ">";
     bool found = false;
     bool inside = false;
-    for (const auto& line : *lines) {
+    // The lines are looked at where they lie in the file: most of it is other topics.
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    visit_text_lines(text, [&](std::string_view line) {
         if (!inside) {
             if (line_is(line, start)) inside = found = true;
-            continue;
+            return true;
         }
         if (line_is(line, "<END")) {
             inside = false;
@@ -59,7 +61,8 @@ void show_help_topic(Visit& v, std::string_view topic) {
         } else {
             show_line(v, printable(line));
         }
-    }
+        return true;
+    });
     if (!found) {
         show_line(v);
         show_line(v, "`9TOPIC NOT FOUND!");
