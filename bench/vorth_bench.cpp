@@ -3,11 +3,13 @@
 // scripts/bench; the README shows the figures.
 //
 //   vorth_bench [--quick] [build directory]
+//   vorth_bench --world DIR [build directory]
 //
 // It exits non-zero when a measurement fails (a visit that ends abnormally, a node that loses a
 // change, output not batched) and when a figure misses its target by more than this machine's
 // noise. --quick measures everything once, with fewer nodes, so the test command can run it on
 // every change, and there only a failed measurement fails: a small or busy machine misses times.
+// --world builds the game it measures on in DIR and stops, for a tool that plays its visit itself.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -725,16 +727,18 @@ double median(std::vector<double> values) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: vorth_bench [--quick] [build directory]\n");
+    std::fprintf(stderr, "usage: vorth_bench [--quick] [build directory]\n       vorth_bench --world DIR [build directory]\n");
     return 2;
 }
 
 int run_bench(int argc, char** argv) {
     Report report;
     fs::path bin = VORTH_BIN_DIR;
+    fs::path world_only;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--quick") report.quick = true;
+        else if (argument == "--world" && i + 1 < argc) world_only = fs::absolute(argv[++i]);
         else if (!argument.empty() && argument[0] == '-') return usage();
         else bin = argument;
     }
@@ -752,6 +756,10 @@ int run_bench(int argc, char** argv) {
     const int runs = quick ? 1 : 5;
     const int start_runs = quick ? 3 : 11;
     const int node_count = quick ? kQuickNodes : kNodes;
+    if (!world_only.empty()) {
+        build_world(shipped, world_only, kRealms, node_count);
+        return 0;
+    }
     const fs::path world = fs::temp_directory_path() / ("vorth-bench-" + std::to_string(::getpid()));
     build_world(shipped, world, kRealms, node_count);
     std::printf("A game of %d realms, built in %s%s\n\n", kRealms, world.c_str(), quick ? " (quick: one run of each)" : "");
