@@ -4,7 +4,6 @@ SECTIONS
 {
   .text.visit :
   {
-    *(.text.unlikely._ZNSt17_Function_handlerIFvvEZN5vorth14run_vorthelionEiPKPKcRKNS1_7GameDirERKNS1_5ClockENS1_9ProgramIoEEUlvE0_E9_M_invokeERKSt9_Any_data)
     *(.text.startup._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1IS3_EEPKcRKS3_.constprop.0)
     *(.text.startup._Z41__static_initialization_and_destruction_0ii.constprop.0)
     *(.text.startup._GLOBAL__sub_I__ZN5vorth14relations_menuERNS_5VisitE)
@@ -851,6 +850,7 @@ SECTIONS
     *(.text._ZN5vorth12PlayerRecordaSEOS0_.isra.0)
     *libstdc++.a:eh_exception.o(.text._ZNSt9exceptionD2Ev)
     *libc.a:dl-object.o(.text)
+    *libc.a:iopadn.o(.text)
     *libc.a:pthread_mutex_lock.o(.text)
     *libc.a:dl-setup_hash.o(.text)
     *libc.a:pthread_mutex_unlock.o(.text)

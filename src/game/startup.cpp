@@ -161,14 +161,6 @@ int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const 
         } catch (const FatalFileError& e) {
             door.log().line(std::string("left-over scratch files not cleared: ") + e.what());
         }
-        // The first exception a program throws sets the unwinder up, which some builds take
-        // milliseconds over. A caller who hangs up ends the visit with one, and the realm's save
-        // and the node's exit wait behind it: better paid now, while the caller reads.
-        struct WarmUp {};
-        try {
-            throw WarmUp{};
-        } catch (const WarmUp&) {
-        }
     });
     // Held shared while the caller plays, so a sysop's repair that must have the game to itself
     // learns a visit is running instead of rewriting files under it; a killed node lets go with it.
