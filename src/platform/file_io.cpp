@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/change_watch.h"
 #include "platform/file_error.h"
 #include "platform/kill_point.h"
 
@@ -67,6 +68,7 @@ void lock_range(int fd, short type, off_t start, off_t length, const std::string
 
 void write_all(int fd, const std::uint8_t* data, std::size_t size, off_t offset, const std::string& path) {
     at_kill_point();
+    report_change(path, offset, size);
     while (size > 0) {
         ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
         if (n < 0) {
@@ -112,11 +114,14 @@ std::vector<std::uint8_t> read_fd_whole(int fd, const std::string& path) {
 
 int unlink_file(const std::string& path) {
     at_kill_point();
+    report_change(path, -1, 0);
     return ::unlink(path.c_str());
 }
 
 int rename_file(const std::string& from, const std::string& to) {
     at_kill_point();
+    report_change(from, -1, 0);
+    report_change(to, -1, 0);
     return ::rename(from.c_str(), to.c_str());
 }
 

@@ -55,13 +55,16 @@ std::vector<std::string> mailbox_faults(const std::string& name, const std::vect
 
 }  // namespace
 
+std::vector<std::string> check_mailbox(const GameDir& dir, const std::string& name) {
+    const auto lines = dir.read_lines(name);
+    if (!lines) return {};
+    return mailbox_faults(name, *lines);
+}
+
 std::vector<std::string> check_mailboxes(const GameDir& dir) {
     std::vector<std::string> faults;
-    for (const std::string& name : dir.list_matching("MAIL*.DAT")) {
-        const auto lines = dir.read_lines(name);
-        if (!lines) continue;
-        for (auto& f : mailbox_faults(name, *lines)) faults.push_back(std::move(f));
-    }
+    for (const std::string& name : dir.list_matching("MAIL*.DAT"))
+        for (auto& f : check_mailbox(dir, name)) faults.push_back(std::move(f));
     return faults;
 }
 

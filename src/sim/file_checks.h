@@ -13,6 +13,7 @@
 namespace vorth::sim {
 
 std::vector<std::string> check_mailboxes(const GameDir& dir);
+std::vector<std::string> check_mailbox(const GameDir& dir, const std::string& name);
 
 // NEWS1.DAT to NEWS6.DAT as they stand (none for a file that is not there).
 using NewsFiles = std::array<std::optional<std::vector<std::uint8_t>>, 6>;

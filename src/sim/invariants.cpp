@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "core/text.h"
+#include "platform/change_watch.h"
+#include "sim/file_checks.h"
 
 namespace vorth::sim {
 
@@ -63,16 +65,46 @@ bool read_whole(const GameDir& dir, std::string_view name, std::vector<std::uint
     return ok;
 }
 
+// The names a record is told apart by, as two realms' names are compared.
+std::array<std::string, 2> compared_names(const PlayerRecord& p) {
+    return {ascii_upper(strip_codes(p.god_name)), ascii_upper(strip_codes(p.realm_name))};
+}
+std::array<std::string, 2> compared_names(const SiegeRecord&) { return {}; }
+
+// Decodes record n from `raw`, checks it and keeps it in `seen`.
+template <class Record>
+void check_record(const RecordLayout<Record>& layout, FileCheck::Seen<Record>& seen, std::size_t n,
+                  std::span<const std::uint8_t> raw, const char* file, const char* kind, std::vector<std::string>& faults) {
+    const std::size_t faults_before = faults.size();
+    Record r = layout.decode(raw);
+    if (!std::equal(raw.begin(), raw.end(), layout.encode(r).begin()))
+        faults.push_back(std::string(kind) + " " + std::to_string(n) + " (" + file + "): does not re-encode to its bytes");
+    for (const auto& f : layout.fields()) {
+        if (f.clamp != Clamp::NonNegative) continue;
+        for (std::size_t i = 0; i < f.count; ++i)
+            if (const FieldValue v = f.get(r, i); negative(v))
+                faults.push_back(std::string(kind) + " " + std::to_string(n) + " (" + file + "): " +
+                                 std::string(f.name) + (f.count > 1 ? "[" + std::to_string(i) + "]" : "") + " is " +
+                                 value_text(v));
+    }
+    seen.names[n] = compared_names(r);
+    seen.records[n] = std::move(r);
+    seen.sound[n] = faults.size() == faults_before;
+}
+
 // Brings `seen` up to the file: only records whose bytes differ from the sound ones of the last
 // read are decoded and checked.
 template <class Record>
 void read_records(const GameDir& dir, const char* file, const char* kind, const RecordLayout<Record>& layout,
                   FileCheck::Seen<Record>& seen, std::vector<std::string>& faults) {
     std::vector<std::uint8_t>& fresh = seen.spare;
+    seen.changed.clear();
     if (!read_whole(dir, file, fresh)) {
         seen.before = std::exchange(seen.bytes, {});
         seen.records.clear();
         seen.sound.clear();
+        seen.names.clear();
+        seen.all_changed = true;
         return;
     }
     const std::size_t size = layout.size();
@@ -80,29 +112,71 @@ void read_records(const GameDir& dir, const char* file, const char* kind, const 
     const std::size_t count = fresh.size() / size;
     seen.records.resize(count);
     seen.sound.resize(count, false);
+    seen.names.resize(count);
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint8_t* at = fresh.data() + n * size;
-        if (seen.sound[n] && (n + 1) * size <= seen.bytes.size() && std::memcmp(at, seen.bytes.data() + n * size, size) == 0)
-            continue;
-        const std::span<const std::uint8_t> raw(at, size);
-        const std::size_t faults_before = faults.size();
-        Record r = layout.decode(raw);
-        if (!std::equal(raw.begin(), raw.end(), layout.encode(r).begin()))
-            faults.push_back(std::string(kind) + " " + std::to_string(n) + " (" + file + "): does not re-encode to its bytes");
-        for (const auto& f : layout.fields()) {
-            if (f.clamp != Clamp::NonNegative) continue;
-            for (std::size_t i = 0; i < f.count; ++i)
-                if (const FieldValue v = f.get(r, i); negative(v))
-                    faults.push_back(std::string(kind) + " " + std::to_string(n) + " (" + file + "): " +
-                                     std::string(f.name) + (f.count > 1 ? "[" + std::to_string(i) + "]" : "") +
-                                     " is " + value_text(v));
-        }
-        seen.records[n] = std::move(r);
-        seen.sound[n] = faults.size() == faults_before;
+        const bool same = (n + 1) * size <= seen.bytes.size() && std::memcmp(at, seen.bytes.data() + n * size, size) == 0;
+        if (!same) seen.changed.push_back(static_cast<int>(n));
+        if (seen.sound[n] && same) continue;
+        check_record(layout, seen, n, std::span<const std::uint8_t>(at, size), file, kind, faults);
     }
+    seen.all_changed = fresh.size() != seen.bytes.size();
     // The file before becomes the one before that, and that one's room is the next read's.
     std::swap(seen.before, seen.bytes);
     std::swap(seen.bytes, fresh);
+}
+
+// Brings `seen` up to the file when only the records marked dirty (and any found unsound before)
+// may have moved: those are read and nothing else. A file that changed size is read whole.
+template <class Record>
+void read_dirty_records(const GameDir& dir, const char* file, const char* kind, const RecordLayout<Record>& layout,
+                        FileCheck::Seen<Record>& seen, const std::vector<bool>& dirty, std::vector<std::string>& faults) {
+    const std::size_t size = layout.size();
+    const auto path = dir.find(file);
+    const int fd = path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != seen.bytes.size() ||
+        seen.bytes.size() != seen.records.size() * size) {
+        if (fd >= 0) ::close(fd);
+        read_records(dir, file, kind, layout, seen, faults);
+        return;
+    }
+    // `before` catches up with the last check, so that it differs from `bytes` only where this
+    // one finds a change.
+    if (seen.all_changed || seen.before.size() != seen.bytes.size()) {
+        seen.before = seen.bytes;
+    } else {
+        for (const int n : seen.changed)
+            std::memcpy(seen.before.data() + static_cast<std::size_t>(n) * size, seen.bytes.data() + static_cast<std::size_t>(n) * size, size);
+    }
+    seen.changed.clear();
+    seen.all_changed = false;
+    std::vector<std::uint8_t>& fresh = seen.spare;
+    fresh.resize(size);
+    for (std::size_t n = 0; n < seen.records.size(); ++n) {
+        if (!(n < dirty.size() && dirty[n]) && seen.sound[n]) continue;
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t r = ::pread(fd, fresh.data() + got, size - got, static_cast<off_t>(n * size + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        if (got < size) {  // it shrank meanwhile
+            ::close(fd);
+            read_records(dir, file, kind, layout, seen, faults);
+            return;
+        }
+        std::uint8_t* at = seen.bytes.data() + n * size;
+        const bool same = std::memcmp(at, fresh.data(), size) == 0;
+        if (same && seen.sound[n]) continue;
+        if (!same) {
+            std::memcpy(at, fresh.data(), size);
+            seen.changed.push_back(static_cast<int>(n));
+        }
+        check_record(layout, seen, n, std::span<const std::uint8_t>(at, size), file, kind, faults);
+    }
+    ::close(fd);
 }
 
 }  // namespace
@@ -111,6 +185,41 @@ std::vector<std::string> FileCheck::check(const GameDir& dir) {
     std::vector<std::string> faults;
     read_records(dir, kPlayerFile, "realm", player_record_layout(), players_, faults);
     read_records(dir, kCombatFile, "siege", siege_record_layout(), sieges_, faults);
+    for (auto& f : links_and_names()) faults.push_back(std::move(f));
+    if (auto left = check_scratch(dir)) faults.push_back(*left);
+    return faults;
+}
+
+std::optional<std::string> check_scratch(const GameDir& dir) {
+    if (dir.list_matching("*.TMP").empty()) return std::nullopt;
+    return std::string("a scratch file outlived the visit");
+}
+
+std::vector<std::string> FileCheck::check_changes(const GameDir& dir, ChangeLog& log) {
+    std::vector<std::string> faults;
+    if (log.players.touched() || log.sieges.touched()) {
+        auto bring_up = [&](auto& seen, const ChangeLog::Records& changes, const char* file, const char* kind,
+                            const auto& layout) {
+            if (changes.whole) read_records(dir, file, kind, layout, seen, faults);
+            else if (changes.touched()) read_dirty_records(dir, file, kind, layout, seen, changes.dirty, faults);
+            else {
+                seen.changed.clear();  // and `before` is as it was: this check moved nothing
+            }
+        };
+        bring_up(players_, log.players, kPlayerFile, "realm", player_record_layout());
+        bring_up(sieges_, log.sieges, kCombatFile, "siege", siege_record_layout());
+        for (auto& f : links_and_names()) faults.push_back(std::move(f));
+    } else {
+        players_.changed.clear();
+    }
+    for (const std::string& name : log.mailboxes)
+        for (auto& f : check_mailbox(dir, name)) faults.push_back(std::move(f));
+    log.clear();
+    return faults;
+}
+
+std::vector<std::string> FileCheck::links_and_names() {
+    std::vector<std::string> faults;
     const auto& players = players_.records;
     const auto& sieges = sieges_.records;
     auto living = [&](std::int64_t n) {
@@ -119,19 +228,17 @@ std::vector<std::string> FileCheck::check(const GameDir& dir) {
     auto siege_held = [&](std::int64_t n) {
         return n >= 0 && n < static_cast<std::int64_t>(sieges.size()) && sieges[static_cast<std::size_t>(n)].defender != kNone;
     };
-    std::map<std::string, std::size_t> names;  // a god may name the land after itself
-    std::set<int> deities;
+    // Each living realm's names in one list, sorted: a name held twice lies next to its twin. A god
+    // may name the land after itself.
+    held_names_.clear();
+    std::vector<std::pair<int, std::size_t>> deities;
     for (std::size_t n = 0; n < players.size(); ++n) {
         const PlayerRecord& p = players[n];
         if (is_free(p)) continue;
+        for (const std::string& key : players_.names[n])
+            if (!key.empty()) held_names_.emplace_back(key, n);
+        if (p.deity != 0) deities.emplace_back(p.deity, n);
         const std::string who = "realm " + std::to_string(n);
-        for (const std::string& name : {p.god_name, p.realm_name}) {
-            const std::string key = ascii_upper(strip_codes(name));
-            if (key.empty()) continue;
-            if (const auto [at, fresh] = names.emplace(key, n); !fresh && at->second != n) faults.push_back(who + ": the name \"" + name + "\" is held twice");
-        }
-        if (p.deity != 0 && !deities.insert(p.deity).second)
-            faults.push_back(who + ": deity " + std::to_string(p.deity) + " is held twice");
         for (std::size_t type = 0; type < p.treaty_partner.size(); ++type)
             for (const std::int16_t partner : p.treaty_partner[type])
                 if (partner != kNone && !living(partner))
@@ -142,6 +249,23 @@ std::vector<std::string> FileCheck::check(const GameDir& dir) {
         if (p.besieged_by != kNone && !siege_held(p.besieged_by))
             faults.push_back(who + ": is besieged by siege " + std::to_string(p.besieged_by) + ", which is not there");
     }
+    std::sort(held_names_.begin(), held_names_.end());
+    for (std::size_t i = 1, first = 0; i < held_names_.size(); ++i) {
+        if (held_names_[i].first != held_names_[first].first) {
+            first = i;
+            continue;
+        }
+        if (held_names_[i].second == held_names_[first].second) continue;
+        const PlayerRecord& p = players[held_names_[i].second];
+        const std::string& name =
+            ascii_upper(strip_codes(p.god_name)) == held_names_[i].first ? p.god_name : p.realm_name;
+        faults.push_back("realm " + std::to_string(held_names_[i].second) + ": the name \"" + name + "\" is held twice");
+    }
+    std::sort(deities.begin(), deities.end());
+    for (std::size_t i = 1; i < deities.size(); ++i)
+        if (deities[i].first == deities[i - 1].first)
+            faults.push_back("realm " + std::to_string(deities[i].second) + ": deity " + std::to_string(deities[i].first) +
+                             " is held twice");
     for (std::size_t n = 0; n < sieges.size(); ++n) {
         const SiegeRecord& s = sieges[n];
         if (s.defender == kNone) continue;
@@ -151,8 +275,57 @@ std::vector<std::string> FileCheck::check(const GameDir& dir) {
             if (who != kNone && !living(who))
                 faults.push_back(which + ": its attacker " + std::to_string(who) + " is not there");
     }
-    if (!dir.list_matching("*.TMP").empty()) faults.push_back("a scratch file outlived the visit");
     return faults;
+}
+
+namespace {
+ChangeLog* listening = nullptr;
+
+// The file's name in the directory, upper case, from the path it was written under.
+std::string_view base_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+void mark(ChangeLog::Records& records, std::size_t record_size, off_t offset, std::size_t size) {
+    if (offset < 0 || size == 0) {
+        records.whole = true;
+        return;
+    }
+    const std::size_t first = static_cast<std::size_t>(offset) / record_size;
+    const std::size_t last = (static_cast<std::size_t>(offset) + size - 1) / record_size;
+    if (records.dirty.size() <= last) records.dirty.resize(last + 1, false);
+    for (std::size_t n = first; n <= last; ++n) records.dirty[n] = true;
+}
+}  // namespace
+
+ChangeLog::ChangeLog() {
+    listening = this;
+    change_watcher = &ChangeLog::heard;
+}
+
+ChangeLog::~ChangeLog() {
+    if (listening == this) {
+        listening = nullptr;
+        change_watcher = nullptr;
+    }
+}
+
+void ChangeLog::clear() {
+    players = {};
+    sieges = {};
+    mailboxes.clear();
+}
+
+void ChangeLog::heard(const std::string& path, off_t offset, std::size_t size) {
+    ChangeLog* log = listening;
+    if (!log) return;
+    const std::string_view name = base_name(path);
+    if (equals_ignoring_case(name, kPlayerFile)) mark(log->players, player_record_layout().size(), offset, size);
+    else if (equals_ignoring_case(name, kCombatFile)) mark(log->sieges, siege_record_layout().size(), offset, size);
+    else if (dos_wildcard_match("MAIL*.DAT", name) &&
+             std::none_of(log->mailboxes.begin(), log->mailboxes.end(), [&](const std::string& m) { return m == name; }))
+        log->mailboxes.emplace_back(name);
 }
 
 std::vector<std::string> check_files(const GameDir& dir) { return FileCheck().check(dir); }
@@ -172,12 +345,13 @@ int argument_at(std::string_view out, std::size_t at, std::size_t end) {
 
 }  // namespace
 
-std::vector<std::string> check_output(std::string_view out, bool ansi) {
+std::vector<std::string> check_output(std::string_view out, bool ansi) { return OutputCheck().finish(out, ansi); }
+
+std::vector<std::string> OutputCheck::scan(std::string_view out, bool ansi, bool whole) {
     std::vector<std::string> faults;
-    int column = 1;
-    bool wide_reported = false;
-    bool placed_past_edge = false;  // a move, not a wrap, put the cursor where it is
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    if (stopped_) return faults;
+    std::size_t i = done_;
+    for (; i < out.size(); ++i) {
         const auto b = static_cast<unsigned char>(out[i]);
         if (printable(b)) {
             // A run of text at once, a row's worth at a time. The game fills whole rows and lets
@@ -187,35 +361,37 @@ std::vector<std::string> check_output(std::string_view out, bool ansi) {
             std::size_t run_end = i + 1;
             while (run_end < out.size() && printable(static_cast<unsigned char>(out[run_end]))) ++run_end;
             while (i < run_end) {
-                if (column > 80) {
-                    if (placed_past_edge && !wide_reported) {
+                if (column_ > 80) {
+                    if (placed_past_edge_ && !wide_reported_) {
                         const std::size_t from = i >= 120 ? i - 120 : 0;
                         faults.push_back("text is written past column 80 at byte " + std::to_string(i) + ": ..." +
                                          std::string(out.substr(from, i - from + 1)));
-                        wide_reported = true;
+                        wide_reported_ = true;
                     }
-                    column = 1;
+                    column_ = 1;
                 }
-                placed_past_edge = false;
-                const std::size_t room = static_cast<std::size_t>(81 - column);  // before the next wrap
+                placed_past_edge_ = false;
+                const std::size_t room = static_cast<std::size_t>(81 - column_);  // before the next wrap
                 const std::size_t taken = std::min(room, run_end - i);
-                column += static_cast<int>(taken);
+                column_ += static_cast<int>(taken);
                 i += taken;
             }
             --i;
             continue;
         }
         if (b == '\r' || b == '\f') {
-            column = 1;
+            column_ = 1;
             continue;
         }
         if (b == '\n' || b == '\a') continue;
         if (b == '\b') {
-            if (column > 1) --column;
+            if (column_ > 1) --column_;
             continue;
         }
-        if (b == 27 && ansi && i + 1 < out.size()) {
-            const char kind = out[i + 1];
+        if (b == 27 && ansi) {
+            // A sequence the door is still sending is read when the rest of it has come.
+            if (i + 1 >= out.size() && !whole) break;
+            const char kind = i + 1 < out.size() ? out[i + 1] : '\0';
             if (kind == '7' || kind == '8') {
                 ++i;
                 continue;
@@ -224,28 +400,31 @@ std::vector<std::string> check_output(std::string_view out, bool ansi) {
                 const std::size_t args = i + 2;
                 std::size_t end = args;
                 while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+                if (end >= out.size() && !whole) break;
                 if (end < out.size() && std::string_view("mHJKsunCDAB").find(out[end]) != std::string_view::npos) {
                     const int first = end == args ? 1 : argument_at(out, args, end);
                     const char command = out[end];
                     if (command == 'H') {
                         const std::size_t semi = out.substr(args, end - args).find(';');
-                        column = semi == std::string_view::npos ? 1 : argument_at(out, args + semi + 1, end);
+                        column_ = semi == std::string_view::npos ? 1 : argument_at(out, args + semi + 1, end);
                     } else if (command == 'C') {
-                        column += first;
+                        column_ += first;
                     } else if (command == 'D') {
-                        column = std::max(1, column - first);
+                        column_ = std::max(1, column_ - first);
                     } else if (command == 'J' && first == 2) {
-                        column = 1;
+                        column_ = 1;
                     }
-                    if (command == 'H' || command == 'C') placed_past_edge = column > 80;
+                    if (command == 'H' || command == 'C') placed_past_edge_ = column_ > 80;
                     i = end;
                     continue;
                 }
             }
         }
         faults.push_back("byte " + std::to_string(b) + " at " + std::to_string(i) + " reaches the caller");
+        stopped_ = true;
         return faults;
     }
+    done_ = i;
     return faults;
 }
 

@@ -90,6 +90,15 @@ struct Caller {
     Founder founder;
 };
 
+// The first broken promise of a visit, as found after one of its actions.
+struct Breach {
+    std::vector<std::string> faults;
+    int action = 0;
+    std::string keys;  // typed up to the action
+    std::vector<std::uint8_t> before, after;
+    std::vector<int> changed;
+};
+
 struct VisitOutcome {
     std::vector<std::string> faults;
     std::string keys;
@@ -109,6 +118,13 @@ public:
             if (auto faults = check_files(); !faults.empty()) {
                 fail(day, -1, faults, "", {}, {});
                 return breach_;
+            }
+            {
+                const Stopwatch watch(times_.checking);
+                if (auto faults = check_mailboxes(dir_); !faults.empty()) {
+                    fail(day, -1, faults, "", {}, {});
+                    return breach_;
+                }
             }
             clock_.set_date(season_date(day));
             std::vector<int> order(callers_.size());
@@ -141,8 +157,10 @@ public:
     }
 
 private:
+    // Every record and mailbox read afresh, whatever the log heard.
     std::vector<std::string> check_files() {
         const Stopwatch watch(times_.checking);
+        changes_.clear();
         return files_.check(dir_);
     }
 
@@ -214,19 +232,51 @@ private:
                 }
                 return keys;
             };
-        // Every wait for a key: the caller must have been shown what it waits for.
+        // Every wait for a key ends an action (a key, or a prompt's answer, and all the game did
+        // with it): the game holds no lock while it waits, so its files are whole, and what the
+        // action changed is checked. The first breach hangs the caller up.
         const Door* door_seen = nullptr;
-        std::optional<std::string> unshown;
-        line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out, std::string_view screen) {
-            const Stopwatch choosing(times_.choosing);
-            if (!unshown && door_seen) unshown = check_wait(screen, door_seen->unsent_bytes());
-            return play(out, screen);
+        const Visit* visit_seen = nullptr;
+        OutputCheck output_check;
+        int actions = 0;
+        std::optional<Breach> breach;
+        auto stop = [&](std::vector<std::string> faults) {
+            breach = Breach{std::move(faults), actions, line.keys, files_.player_bytes_before(), files_.player_bytes(),
+                            files_.players_changed()};
+        };
+        line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out, std::string_view screen) -> std::optional<std::string> {
+            if (breach) return std::nullopt;
+            {
+                const Stopwatch checking(times_.checking);
+                std::vector<std::string> faults = output_check.more(out, door_seen->ansi());
+                if (auto unshown = check_wait(screen, door_seen->unsent_bytes())) faults.push_back(*unshown);
+                if (!changes_.empty())
+                    for (auto& f : files_.check_changes(dir_, changes_)) faults.push_back(std::move(f));
+                if (!faults.empty()) {
+                    stop(std::move(faults));
+                    return std::nullopt;
+                }
+            }
+            if (options_.between_actions) options_.between_actions(dir_, {day, visit_seen->player_number, actions});
+            ++actions;
+            std::optional<std::string> keys;
+            {
+                const Stopwatch choosing(times_.choosing);
+                keys = play(out, screen);
+            }
+            // What the caller's last action moved wrong, found as the next began.
+            if (!moved_wrong.empty()) {
+                stop(std::exchange(moved_wrong, {}));
+                return std::nullopt;
+            }
+            return keys;
         };
         Door door(std::make_unique<SimConnection>(line), clock_, DoorSettings{}, dir_);
         door_seen = &door;
         door.set_program_name(kProgramName);
         door.set_caller(caller.first, caller.last);
         Visit v(door, dir_, clock_);
+        visit_seen = &v;
         held = &v.player;
         v.battle_pace_ms = 0;
         v.random.seed(random_());
@@ -234,14 +284,21 @@ private:
         VisitEnd end;
         const int standing_before = living_realms();
         const auto started = std::chrono::steady_clock::now();
+        const double checked_before = times_.checking;  // the checks after each action run inside the visit
         try {
             end = run_visit(v);
         } catch (const std::exception& e) {
             faults.push_back(std::string("an exception left the visit: ") + e.what());
         }
-        times_.game += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        times_.game += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() -
+                       (times_.checking - checked_before);
         ++visits_;
         if (line.hung_up) ++hung_up_;
+        if (breach) {
+            fail(day, v.player_number, breach->faults, breach->keys, breach->before, breach->after, breach->action,
+                 breach->changed);
+            return false;
+        }
         if (watch.open())
             for (auto& f : watch.finish(v.player, dir_, line.output)) moved_wrong.push_back(std::move(f));
         for (const auto& [name, stats] : watch.tally) {
@@ -263,35 +320,44 @@ private:
         if (!v.exit_handler_ran) faults.push_back("the exit handler did not run");
         if (line.runaway) faults.push_back("the visit kept reading keys and never ended");
         {
+            // What the visit's end wrote after its last wait, and the output's last bytes.
             const Stopwatch watch(times_.checking);
-            for (auto& f : check_output(line.output, door.ansi())) faults.push_back(std::move(f));
-            for (auto& f : check_mailboxes(dir_)) faults.push_back(std::move(f));
+            for (auto& f : output_check.finish(line.output, door.ansi())) faults.push_back(std::move(f));
+            for (auto& f : files_.check_changes(dir_, changes_)) faults.push_back(std::move(f));
+            if (auto left = check_scratch(dir_)) faults.push_back(*left);
         }
-        for (auto& f : check_files()) faults.push_back(std::move(f));
         if (first_fall_ < 0 && living_realms() < standing_before) first_fall_ = day;
-        if (unshown) faults.push_back(*unshown);
         const std::int32_t running_after = days_running(dir_);
         if (day > 0 && running_after == running_before + 1)
             for (auto& f : check_news_rotated(news_before_, dir_)) faults.push_back(std::move(f));
         if (day > 0 && running_after - running_before > 1) faults.push_back("one visit rolled the day over twice");
         if (!faults.empty()) {
             // The files before the visit are those the check before this one read.
-            fail(day, v.player_number, faults, line.keys, files_.player_bytes_before(), files_.player_bytes());
+            fail(day, v.player_number, faults, line.keys, files_.player_bytes_before(), files_.player_bytes(), -1,
+                 files_.players_changed());
             return false;
         }
         return true;
     }
 
+    // `action`: the visit's action after which the breach was found, -1 at the visit's end.
+    // `before` is the realms as the check before read them, `changed` the records that moved since.
     void fail(int day, int realm, const std::vector<std::string>& faults, const std::string& keys,
-              const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
+              const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after, int action = -1,
+              const std::vector<int>& changed = {}) {
         std::string text = "BREACH seed " + std::to_string(options_.seed) + ", day " + std::to_string(day);
         if (realm >= 0) text += ", realm " + std::to_string(realm);
-        text += "\n";
+        text += action >= 0 ? ", after action " + std::to_string(action) + " of the visit\n" : ", at the visit's end\n";
         for (const auto& f : faults) text += "  " + f + "\n";
         if (!keys.empty()) text += "keys of the visit: " + shown_keys(keys) + "\n";
         if (realm >= 0 && !before.empty()) {
+            const char* since = action >= 0 ? "changed by that action:\n" : "changed since the last check:\n";
             text += "realm " + std::to_string(realm) + " before:\n" + describe_player(before, realm);
-            text += "changed by the visit:\n" + player_changes(before, after, realm);
+            text += since + player_changes(before, after, realm);
+            for (const int other : changed)
+                if (other != realm)
+                    text += "realm " + std::to_string(other) + " before:\n" + describe_player(before, other) + since +
+                            player_changes(before, after, other);
         }
         breach_.breach = true;
         breach_.report = text;
@@ -358,6 +424,7 @@ private:
     std::mt19937_64 random_;
     FixedClock clock_{season_date(0), 1'800'000'000};
     std::vector<Caller> callers_;
+    ChangeLog changes_;  // heard from the season's start: a test's plant between days too
     FileCheck files_;
     SeasonTimes times_;
     SeasonResult breach_;

@@ -16,10 +16,18 @@ struct SeasonOptions {
     int keys_per_visit = 120;
     // Called before each day's visits with the day's number: what a test plants in the files.
     std::function<void(const GameDir&, int day)> before_day;
+    // Called between two actions of a visit (`action` of them done and checked, the next not yet
+    // chosen): what a test plants while someone plays.
+    struct Between {
+        int day = 0;
+        int realm = 0;  // the caller's, as the visit holds it
+        int action = 0;
+    };
+    std::function<void(const GameDir&, const Between&)> between_actions;
 };
 
 // Where a run's seconds went: the game's own work (its screens, rules and files), the checks of
-// the files and the output after each visit, and the callers choosing their keys.
+// the files and the output after each action, and the callers choosing their keys.
 struct SeasonTimes {
     double total = 0;
     double game = 0;

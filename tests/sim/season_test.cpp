@@ -90,6 +90,45 @@ TEST_F(SeasonTest, APlantedFaultStopsTheSeasonOnItsDayWithTheRealm) {
     }
 }
 
+// A fault that appears while someone plays stops the season after the action it appeared in, not at
+// the visit's end: the report has the keys up to that action and the broken record before and after.
+TEST_F(SeasonTest, AFaultPlantedMidVisitIsCaughtAtTheNextAction) {
+    const PlantedFault faults[] = {
+        {"a treaty with a realm that is not there", [](PlayerRecord& p) { p.treaty_partner[2][0] = 200; },
+         ": a treaty (type 3) names realm 200"},
+        {"a negative store", [](PlayerRecord& p) { p.gold = -7; }, " (PLAYER.DAT): gold is -7"},
+    };
+    for (const PlantedFault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        test::TempDir game;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTH_BIN_DIR) + "/game"))
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), game.path() + "/" + entry.path().filename().string());
+        SeasonOptions options;
+        options.seed = 3;
+        options.realms = 5;
+        options.days = 4;
+        int planted = -1, visitor = -1;
+        options.between_actions = [&](const GameDir& d, const SeasonOptions::Between& at) {
+            if (at.day != 2 || at.action != 4 || planted >= 0) return;
+            visitor = at.realm;
+            planted = (at.realm + 1) % 5;
+            plant(d, planted, fault.change);
+        };
+        const SeasonResult result = play_season(GameDir(game.path()), options);
+        ASSERT_TRUE(result.breach);
+        ASSERT_GE(planted, 0);
+        EXPECT_NE(result.report.find("seed 3, day 2, realm " + std::to_string(visitor) + ", after action 5 of the visit"),
+                  std::string::npos) << result.report;
+        EXPECT_NE(result.report.find("realm " + std::to_string(planted) + fault.reported), std::string::npos) << result.report;
+        EXPECT_NE(result.report.find("realm " + std::to_string(planted) + " before:"), std::string::npos) << result.report;
+        const std::size_t keys_at = result.report.find("keys of the visit: ");
+        ASSERT_NE(keys_at, std::string::npos) << result.report;
+        const std::string keys = result.report.substr(keys_at, result.report.find('\n', keys_at) - keys_at);
+        EXPECT_LT(keys.size(), 80u) << "the keys of five actions, not of the whole visit: " << keys;
+    }
+}
+
 TEST_F(SeasonTest, AMailboxBrokenBetweenDaysStopsTheSeasonOnThatDay) {
     SeasonOptions options;
     options.seed = 3;
@@ -118,8 +157,10 @@ TEST_F(SeasonTest, ARealmErasedByTheRolloverIsTheFirstFallThoughItsCallerFoundsA
     EXPECT_NE(result.report.find("The first realm fell on day 2."), std::string::npos) << result.report;
 }
 
-// A check kept from one visit to the next decodes only the records that changed: a fault planted
-// after a sound check is caught, and caught again while it stays, however small the change.
+// A check kept from one action to the next decodes only the records that changed, whether it reads
+// the file again or only the records the game was heard writing: a fault planted after a sound check
+// is caught, and caught again at the next check while it stays, though that one only saw another
+// record written; the record as the check before read it is what the report shows as before.
 TEST(FileCheck, AKeptCheckSeesEveryChangeAndKeepsSeeingAFault) {
     test::TempDir temp;
     const GameDir dir(temp.path());
@@ -137,23 +178,67 @@ TEST(FileCheck, AKeptCheckSeesEveryChangeAndKeepsSeeingAFault) {
         {"a treaty with a realm that is not there", [](PlayerRecord& p) { p.treaty_partner[0][0] = 9; },
          "realm 2: a treaty (type 1) names realm 9"},
         {"a deity another realm holds", [](PlayerRecord& p) { p.deity = 1; }, "deity 1 is held twice"},
+        {"a name another realm holds", [](PlayerRecord& p) { p.realm_name = "god0"; }, "the name \"god0\" is held twice"},
     };
-    for (const PlantedFault& fault : faults) {
-        SCOPED_TRACE(fault.what);
+    for (const bool heard : {false, true}) {
+        SCOPED_TRACE(heard ? "the records the game was heard writing" : "the file read again");
+        ChangeLog log;
         FileCheck check;
+        auto check_now = [&] { return heard ? check.check_changes(dir, log) : check.check(dir); };
         ASSERT_EQ(check.check(dir), std::vector<std::string>{});
-        PlayerRecord changed = realms[2];
-        fault.change(changed);
-        put(2, changed);
-        for (const char* time : {"first", "again"}) {
-            SCOPED_TRACE(time);
-            const auto found = check.check(dir);
+        log.clear();
+        for (const PlantedFault& fault : faults) {
+            SCOPED_TRACE(fault.what);
+            PlayerRecord changed = realms[2];
+            fault.change(changed);
+            put(2, changed);
+            auto found = check_now();
             ASSERT_EQ(found.size(), 1u);
             EXPECT_NE(found[0].find(fault.reported), std::string::npos) << found[0];
+            EXPECT_EQ(check.players_changed(), std::vector<int>{2});
+            EXPECT_NE(player_changes(check.player_bytes_before(), check.player_bytes(), 2), "  (unchanged)\n");
+
+            PlayerRecord other = realms[0];
+            other.gold += 5;
+            put(0, other);
+            found = check_now();
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_NE(found[0].find(fault.reported), std::string::npos) << found[0];
+            EXPECT_EQ(check.players_changed(), std::vector<int>{0});
+            EXPECT_EQ(player_changes(check.player_bytes_before(), check.player_bytes(), 2), "  (unchanged)\n");
+            EXPECT_EQ(player_changes(check.player_bytes_before(), check.player_bytes(), 0), "  gold: " +
+                      std::to_string(realms[0].gold) + " -> " + std::to_string(other.gold) + "\n");
+
+            put(2, realms[2]);
+            put(0, realms[0]);
+            EXPECT_EQ(check_now(), std::vector<std::string>{});
         }
-        put(2, realms[2]);
-        EXPECT_EQ(check.check(dir), std::vector<std::string>{});
     }
+}
+
+// The game rewrites a whole file, appends to a mailbox, writes records one by one: each is heard
+// as the change it is, and a file nobody wrote is not read.
+TEST(FileCheck, TheLogHearsEachKindOfWrite) {
+    test::TempDir temp;
+    const GameDir dir(temp.path());
+    const auto& layout = player_record_layout();
+    ChangeLog log;
+    dir.write_record(kPlayerFile, 3, layout.encode(test::living_realm("Caller", "God", "Land")));
+    EXPECT_FALSE(log.players.whole);
+    EXPECT_EQ(log.players.dirty, (std::vector<bool>{true, true, true, true}));  // the gap too
+    log.clear();
+    dir.write_record(kPlayerFile, 1, layout.encode(test::living_realm("Other", "Odd", "Far")));
+    EXPECT_EQ(log.players.dirty, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(log.sieges.touched());
+    dir.write_bytes(kCombatFile, std::vector<std::uint8_t>(siege_record_layout().size(), 0));
+    EXPECT_TRUE(log.sieges.whole);
+    dir.append_lines("mail2.dat", {"START>"});
+    dir.append_lines("MAIL2.DAT", {"<END"});
+    dir.write_lines("NEWS1.DAT", {"news"});
+    EXPECT_EQ(log.mailboxes, std::vector<std::string>{"MAIL2.DAT"});
+    EXPECT_FALSE(log.empty());
+    log.clear();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(SeasonOutput, TextAndTheDoorsOwnSequencesPassOthersAreCaught) {
@@ -174,6 +259,16 @@ TEST(SeasonOutput, TextAndTheDoorsOwnSequencesPassOthersAreCaught) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(!check_output(c.bytes, c.ansi).empty(), c.fault);
+        // Read as the door sends it, in two parts cut anywhere (a sequence's start with the text
+        // before, its end after): the same verdict, the fault found by the time all is read.
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            SCOPED_TRACE("cut at " + std::to_string(cut));
+            OutputCheck check;
+            std::vector<std::string> found = check.more(std::string_view(c.bytes).substr(0, cut), c.ansi);
+            for (auto& f : check.more(c.bytes, c.ansi)) found.push_back(f);
+            for (auto& f : check.finish(c.bytes, c.ansi)) found.push_back(f);
+            EXPECT_EQ(found, check_output(c.bytes, c.ansi));
+        }
     }
 }
 
