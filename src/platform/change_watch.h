@@ -9,13 +9,14 @@
 
 namespace vorth {
 
-// `size` bytes at `offset` were written; an offset below 0 with a size is an append, and with size
-// 0 the whole file changed (replaced, renamed away or deleted).
-using ChangeWatcher = void (*)(const std::string& path, off_t offset, std::size_t size);
+// Written: `size` bytes at `offset` (an offset below 0 is an append). Replaced: another file was
+// renamed over it, or it is new by that name. Gone: renamed away or deleted.
+enum class FileChange { Written, Replaced, Gone };
+using ChangeWatcher = void (*)(const std::string& path, FileChange change, off_t offset, std::size_t size);
 inline ChangeWatcher change_watcher = nullptr;
 
-inline void report_change(const std::string& path, off_t offset, std::size_t size) {
-    if (change_watcher) change_watcher(path, offset, size);
+inline void report_change(const std::string& path, FileChange change, off_t offset = -1, std::size_t size = 0) {
+    if (change_watcher) change_watcher(path, change, offset, size);
 }
 
 }  // namespace vorth

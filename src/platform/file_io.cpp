@@ -68,7 +68,7 @@ void lock_range(int fd, short type, off_t start, off_t length, const std::string
 
 void write_all(int fd, const std::uint8_t* data, std::size_t size, off_t offset, const std::string& path) {
     at_kill_point();
-    report_change(path, offset, size);
+    report_change(path, FileChange::Written, offset, size);
     while (size > 0) {
         ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
         if (n < 0) {
@@ -114,14 +114,14 @@ std::vector<std::uint8_t> read_fd_whole(int fd, const std::string& path) {
 
 int unlink_file(const std::string& path) {
     at_kill_point();
-    report_change(path, -1, 0);
+    report_change(path, FileChange::Gone);
     return ::unlink(path.c_str());
 }
 
 int rename_file(const std::string& from, const std::string& to) {
     at_kill_point();
-    report_change(from, -1, 0);
-    report_change(to, -1, 0);
+    report_change(from, FileChange::Gone);
+    report_change(to, FileChange::Replaced);
     return ::rename(from.c_str(), to.c_str());
 }
 

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "core/text.h"
-#include "platform/change_watch.h"
 #include "sim/file_checks.h"
 
 namespace vorth::sim {
@@ -70,6 +69,9 @@ std::array<std::string, 2> compared_names(const PlayerRecord& p) {
     return {ascii_upper(strip_codes(p.god_name)), ascii_upper(strip_codes(p.realm_name))};
 }
 std::array<std::string, 2> compared_names(const SiegeRecord&) { return {}; }
+// What else tells realms apart: whether the record is free, and its deity.
+std::pair<bool, int> identity(const PlayerRecord& p) { return {is_free(p), p.deity}; }
+std::pair<bool, int> identity(const SiegeRecord&) { return {}; }
 
 // Decodes record n from `raw`, checks it and keeps it in `seen`.
 template <class Record>
@@ -87,7 +89,11 @@ void check_record(const RecordLayout<Record>& layout, FileCheck::Seen<Record>& s
                                  std::string(f.name) + (f.count > 1 ? "[" + std::to_string(i) + "]" : "") + " is " +
                                  value_text(v));
     }
-    seen.names[n] = compared_names(r);
+    std::array<std::string, 2> names = compared_names(r);
+    if (names != seen.names[n] || identity(r) != identity(seen.records[n])) {
+        seen.identity_moved = true;
+        seen.names[n] = std::move(names);
+    }
     seen.records[n] = std::move(r);
     seen.sound[n] = faults.size() == faults_before;
 }
@@ -105,11 +111,13 @@ void read_records(const GameDir& dir, const char* file, const char* kind, const 
         seen.sound.clear();
         seen.names.clear();
         seen.all_changed = true;
+        seen.identity_moved = true;
         return;
     }
     const std::size_t size = layout.size();
     if (fresh.size() % size != 0) faults.push_back(std::string(file) + ": not a whole number of records");
     const std::size_t count = fresh.size() / size;
+    if (count != seen.records.size()) seen.identity_moved = true;
     seen.records.resize(count);
     seen.sound.resize(count, false);
     seen.names.resize(count);
@@ -195,6 +203,11 @@ std::optional<std::string> check_scratch(const GameDir& dir) {
     return std::string("a scratch file outlived the visit");
 }
 
+std::optional<std::string> check_scratch(const ChangeLog& log) {
+    if (log.scratch().empty()) return std::nullopt;
+    return "a scratch file outlived the visit: " + log.scratch().front();
+}
+
 std::vector<std::string> FileCheck::check_changes(const GameDir& dir, ChangeLog& log) {
     std::vector<std::string> faults;
     if (log.players.touched() || log.sieges.touched()) {
@@ -228,44 +241,54 @@ std::vector<std::string> FileCheck::links_and_names() {
     auto siege_held = [&](std::int64_t n) {
         return n >= 0 && n < static_cast<std::int64_t>(sieges.size()) && sieges[static_cast<std::size_t>(n)].defender != kNone;
     };
-    // Each living realm's names in one list, sorted: a name held twice lies next to its twin. A god
-    // may name the land after itself.
-    held_names_.clear();
-    std::vector<std::pair<int, std::size_t>> deities;
     for (std::size_t n = 0; n < players.size(); ++n) {
         const PlayerRecord& p = players[n];
         if (is_free(p)) continue;
-        for (const std::string& key : players_.names[n])
-            if (!key.empty()) held_names_.emplace_back(key, n);
-        if (p.deity != 0) deities.emplace_back(p.deity, n);
-        const std::string who = "realm " + std::to_string(n);
+        auto who = [n] { return "realm " + std::to_string(n); };
         for (std::size_t type = 0; type < p.treaty_partner.size(); ++type)
             for (const std::int16_t partner : p.treaty_partner[type])
                 if (partner != kNone && !living(partner))
-                    faults.push_back(who + ": a treaty (type " + std::to_string(type + 1) + ") names realm " +
+                    faults.push_back(who() + ": a treaty (type " + std::to_string(type + 1) + ") names realm " +
                                      std::to_string(partner) + ", which is not there");
         if (p.siege_index != kNone && !siege_held(p.siege_index))
-            faults.push_back(who + ": attacks in siege " + std::to_string(p.siege_index) + ", which is not there");
+            faults.push_back(who() + ": attacks in siege " + std::to_string(p.siege_index) + ", which is not there");
         if (p.besieged_by != kNone && !siege_held(p.besieged_by))
-            faults.push_back(who + ": is besieged by siege " + std::to_string(p.besieged_by) + ", which is not there");
+            faults.push_back(who() + ": is besieged by siege " + std::to_string(p.besieged_by) + ", which is not there");
     }
-    std::sort(held_names_.begin(), held_names_.end());
-    for (std::size_t i = 1, first = 0; i < held_names_.size(); ++i) {
-        if (held_names_[i].first != held_names_[first].first) {
-            first = i;
-            continue;
+    if (players_.identity_moved) {
+        // Each living realm's names in one list, sorted: a name held twice lies next to its twin.
+        // A god may name the land after itself.
+        players_.identity_moved = false;
+        identity_faults_.clear();
+        held_names_.clear();
+        std::vector<std::pair<int, std::size_t>> deities;
+        for (std::size_t n = 0; n < players.size(); ++n) {
+            const PlayerRecord& p = players[n];
+            if (is_free(p)) continue;
+            for (const std::string& key : players_.names[n])
+                if (!key.empty()) held_names_.emplace_back(key, n);
+            if (p.deity != 0) deities.emplace_back(p.deity, n);
         }
-        if (held_names_[i].second == held_names_[first].second) continue;
-        const PlayerRecord& p = players[held_names_[i].second];
-        const std::string& name =
-            ascii_upper(strip_codes(p.god_name)) == held_names_[i].first ? p.god_name : p.realm_name;
-        faults.push_back("realm " + std::to_string(held_names_[i].second) + ": the name \"" + name + "\" is held twice");
+        std::sort(held_names_.begin(), held_names_.end());
+        for (std::size_t i = 1, first = 0; i < held_names_.size(); ++i) {
+            if (held_names_[i].first != held_names_[first].first) {
+                first = i;
+                continue;
+            }
+            if (held_names_[i].second == held_names_[first].second) continue;
+            const PlayerRecord& p = players[held_names_[i].second];
+            const std::string& name =
+                ascii_upper(strip_codes(p.god_name)) == held_names_[i].first ? p.god_name : p.realm_name;
+            identity_faults_.push_back("realm " + std::to_string(held_names_[i].second) + ": the name \"" + name +
+                                       "\" is held twice");
+        }
+        std::sort(deities.begin(), deities.end());
+        for (std::size_t i = 1; i < deities.size(); ++i)
+            if (deities[i].first == deities[i - 1].first)
+                identity_faults_.push_back("realm " + std::to_string(deities[i].second) + ": deity " +
+                                           std::to_string(deities[i].first) + " is held twice");
     }
-    std::sort(deities.begin(), deities.end());
-    for (std::size_t i = 1; i < deities.size(); ++i)
-        if (deities[i].first == deities[i - 1].first)
-            faults.push_back("realm " + std::to_string(deities[i].second) + ": deity " + std::to_string(deities[i].first) +
-                             " is held twice");
+    faults.insert(faults.end(), identity_faults_.begin(), identity_faults_.end());
     for (std::size_t n = 0; n < sieges.size(); ++n) {
         const SiegeRecord& s = sieges[n];
         if (s.defender == kNone) continue;
@@ -317,15 +340,27 @@ void ChangeLog::clear() {
     mailboxes.clear();
 }
 
-void ChangeLog::heard(const std::string& path, off_t offset, std::size_t size) {
+void ChangeLog::heard(const std::string& path, FileChange change, off_t offset, std::size_t size) {
     ChangeLog* log = listening;
     if (!log) return;
     const std::string_view name = base_name(path);
-    if (equals_ignoring_case(name, kPlayerFile)) mark(log->players, player_record_layout().size(), offset, size);
-    else if (equals_ignoring_case(name, kCombatFile)) mark(log->sieges, siege_record_layout().size(), offset, size);
-    else if (dos_wildcard_match("MAIL*.DAT", name) &&
-             std::none_of(log->mailboxes.begin(), log->mailboxes.end(), [&](const std::string& m) { return m == name; }))
-        log->mailboxes.emplace_back(name);
+    if (change != FileChange::Written) {
+        offset = -1;
+        size = 0;
+    }
+    if (equals_ignoring_case(name, kPlayerFile)) {
+        mark(log->players, player_record_layout().size(), offset, size);
+    } else if (equals_ignoring_case(name, kCombatFile)) {
+        mark(log->sieges, siege_record_layout().size(), offset, size);
+    } else if (dos_wildcard_match("MAIL*.DAT", name)) {
+        if (std::none_of(log->mailboxes.begin(), log->mailboxes.end(), [&](const std::string& m) { return m == name; }))
+            log->mailboxes.emplace_back(name);
+    } else if (dos_wildcard_match("*.TMP", name)) {
+        auto& standing = log->scratch_;
+        const auto at = std::find(standing.begin(), standing.end(), name);
+        if (change == FileChange::Gone && at != standing.end()) standing.erase(at);
+        else if (change != FileChange::Gone && at == standing.end()) standing.emplace_back(name);
+    }
 }
 
 std::vector<std::string> check_files(const GameDir& dir) { return FileCheck().check(dir); }
@@ -333,6 +368,16 @@ std::vector<std::string> check_files(const GameDir& dir) { return FileCheck().ch
 namespace {
 
 bool printable(unsigned char b) { return b >= 32 && b != 127; }
+
+// The final bytes of the sequences the door sends: colours, moves, clears, saves and restores.
+bool door_command(char c) {
+    switch (c) {
+        case 'm': case 'H': case 'J': case 'K': case 's': case 'u': case 'n': case 'C': case 'D': case 'A': case 'B':
+            return true;
+        default:
+            return false;
+    }
+}
 
 // The number at `at` in a sequence's arguments, as the terminal reads it: 0 when none is there.
 // Large numbers stay large without overflowing.
@@ -401,7 +446,7 @@ std::vector<std::string> OutputCheck::scan(std::string_view out, bool ansi, bool
                 std::size_t end = args;
                 while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
                 if (end >= out.size() && !whole) break;
-                if (end < out.size() && std::string_view("mHJKsunCDAB").find(out[end]) != std::string_view::npos) {
+                if (end < out.size() && door_command(out[end])) {
                     const int first = end == args ? 1 : argument_at(out, args, end);
                     const char command = out[end];
                     if (command == 'H') {

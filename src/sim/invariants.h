@@ -15,6 +15,7 @@
 
 #include "core/expedition_records.h"
 #include "core/player_record.h"
+#include "platform/change_watch.h"
 #include "platform/game_dir.h"
 
 namespace vorth::sim {
@@ -36,10 +37,15 @@ public:
     Records players, sieges;
     std::vector<std::string> mailboxes;  // as written, each once
     bool empty() const { return !players.touched() && !sieges.touched() && mailboxes.empty(); }
+    // Forgets the changes, not the scratch files standing.
     void clear();
+    // Scratch files (*.TMP) written or renamed into place and not yet renamed away or deleted: the
+    // rewrites still under way, none between two actions.
+    const std::vector<std::string>& scratch() const { return scratch_; }
 
 private:
-    static void heard(const std::string& path, off_t offset, std::size_t size);
+    static void heard(const std::string& path, FileChange change, off_t offset, std::size_t size);
+    std::vector<std::string> scratch_;
 };
 
 // The files' checks, kept from one to the next: a record whose bytes are the ones it had when it
@@ -71,17 +77,21 @@ public:
         std::vector<int> changed;  // records whose bytes differ between `before` and `bytes`
         bool all_changed = false;  // or they may differ anywhere
         std::vector<std::array<std::string, 2>> names;  // each record's names as compared
+        bool identity_moved = true;  // a name, deity or free record changed since the last comparison
     };
 
 private:
     std::vector<std::string> links_and_names();
     std::vector<std::pair<std::string_view, std::size_t>> held_names_;  // room for the comparison
+    std::vector<std::string> identity_faults_;  // the names and deities held twice, as last compared
     Seen<PlayerRecord> players_;
     Seen<SiegeRecord> sieges_;
 };
 
-// A scratch file left standing: a rewrite that never finished.
+// A scratch file left standing: a rewrite that never finished. The first looks in the directory,
+// the second at what the log heard.
 std::optional<std::string> check_scratch(const GameDir& dir);
+std::optional<std::string> check_scratch(const ChangeLog& log);
 
 // One check from nothing.
 std::vector<std::string> check_files(const GameDir& dir);

@@ -324,7 +324,7 @@ private:
             const Stopwatch watch(times_.checking);
             for (auto& f : output_check.finish(line.output, door.ansi())) faults.push_back(std::move(f));
             for (auto& f : files_.check_changes(dir_, changes_)) faults.push_back(std::move(f));
-            if (auto left = check_scratch(dir_)) faults.push_back(*left);
+            if (auto left = check_scratch(changes_)) faults.push_back(*left);
         }
         if (first_fall_ < 0 && living_realms() < standing_before) first_fall_ = day;
         const std::int32_t running_after = days_running(dir_);

@@ -217,7 +217,7 @@ TEST(FileCheck, AKeptCheckSeesEveryChangeAndKeepsSeeingAFault) {
 }
 
 // The game rewrites a whole file, appends to a mailbox, writes records one by one: each is heard
-// as the change it is, and a file nobody wrote is not read.
+// as the change it is, and a file nobody wrote is not read again.
 TEST(FileCheck, TheLogHearsEachKindOfWrite) {
     test::TempDir temp;
     const GameDir dir(temp.path());
@@ -239,6 +239,16 @@ TEST(FileCheck, TheLogHearsEachKindOfWrite) {
     EXPECT_FALSE(log.empty());
     log.clear();
     EXPECT_TRUE(log.empty());
+    // Every rewrite went through a scratch file renamed into place: none stands. One given its
+    // name by a rename stands until it goes.
+    EXPECT_EQ(check_scratch(log), std::nullopt);
+    dir.write_bytes("LEFT.TMP", std::vector<std::uint8_t>{1});
+    ASSERT_NE(check_scratch(log), std::nullopt);
+    EXPECT_NE(check_scratch(log)->find("LEFT.TMP"), std::string::npos);
+    log.clear();
+    EXPECT_NE(check_scratch(log), std::nullopt);
+    dir.remove("LEFT.TMP");
+    EXPECT_EQ(check_scratch(log), std::nullopt);
 }
 
 TEST(SeasonOutput, TextAndTheDoorsOwnSequencesPassOthersAreCaught) {
