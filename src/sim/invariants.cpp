@@ -43,13 +43,14 @@ std::int64_t as_int(const FieldValue& v) {
 
 // The whole file into `into`, in the room it already has: a season reads its files after every
 // visit. False when the file is not there or cannot be read.
-bool read_whole(const GameDir& dir, std::string_view name, std::vector<std::uint8_t>& into) {
+bool read_whole(const GameDir& dir, std::string_view name, std::vector<std::uint8_t>& into, struct stat& stamp) {
     const auto path = dir.find(name);
     if (!path) return false;
     const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
+    stamp = st;
     if (ok) into.resize(static_cast<std::size_t>(st.st_size));
     for (std::size_t done = 0; ok && done < into.size();) {
         const ssize_t got = ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(done));
@@ -105,7 +106,8 @@ void read_records(const GameDir& dir, const char* file, const char* kind, const 
                   FileCheck::Seen<Record>& seen, std::vector<std::string>& faults) {
     std::vector<std::uint8_t>& fresh = seen.spare;
     seen.changed.clear();
-    if (!read_whole(dir, file, fresh)) {
+    seen.stamp = {};
+    if (!read_whole(dir, file, fresh, seen.stamp)) {
         seen.before = std::exchange(seen.bytes, {});
         seen.records.clear();
         seen.sound.clear();
@@ -149,6 +151,7 @@ void read_dirty_records(const GameDir& dir, const char* file, const char* kind, 
         read_records(dir, file, kind, layout, seen, faults);
         return;
     }
+    seen.stamp = st;
     // `before` catches up with the last check, so that it differs from `bytes` only where this
     // one finds a change.
     if (seen.all_changed || seen.before.size() != seen.bytes.size()) {
@@ -229,6 +232,28 @@ std::vector<std::string> FileCheck::check_changes(const GameDir& dir, ChangeLog&
         for (auto& f : check_mailbox(dir, name)) faults.push_back(std::move(f));
     log.clear();
     return faults;
+}
+
+namespace {
+bool same_stamp(const struct stat& a, const struct stat& b) {
+    return a.st_nlink == b.st_nlink && a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+template <class Record>
+void notice(const GameDir& dir, const char* file, const FileCheck::Seen<Record>& seen, ChangeLog::Records& changes) {
+    if (changes.touched()) return;
+    struct stat now {};
+    const auto path = dir.find(file);
+    if (path && ::stat(path->c_str(), &now) != 0) now = {};
+    if (!same_stamp(now, seen.stamp)) changes.whole = true;
+}
+}  // namespace
+
+void FileCheck::notice_unheard(const GameDir& dir, ChangeLog& log) const {
+    notice(dir, kPlayerFile, players_, log.players);
+    notice(dir, kCombatFile, sieges_, log.sieges);
 }
 
 std::vector<std::string> FileCheck::links_and_names() {

@@ -3,6 +3,7 @@
 // negative stores, links to realms and sieges that exist, names and deities held once, and a
 // caller's terminal that only ever got text and the door's own sequences, no row wider than the
 // screen.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -59,6 +60,9 @@ public:
     // realms and sieges are checked again only when one of their records moved, and only the
     // records that moved are read.
     std::vector<std::string> check_changes(const GameDir& dir, ChangeLog& log);
+    // A record file changed though the log heard nothing of it (written some way the game does not
+    // write): the log is told to read it whole. Stat is all it costs; for the visit's end.
+    void notice_unheard(const GameDir& dir, ChangeLog& log) const;
     // The records the last check found changed, by number.
     const std::vector<int>& players_changed() const { return players_.changed; }
 
@@ -78,6 +82,7 @@ public:
         bool all_changed = false;  // or they may differ anywhere
         std::vector<std::array<std::string, 2>> names;  // each record's names as compared
         bool identity_moved = true;  // a name, deity or free record changed since the last comparison
+        struct stat stamp {};  // the file as the last read found it (none: st_nlink 0)
     };
 
 private:

@@ -323,6 +323,7 @@ private:
             // What the visit's end wrote after its last wait, and the output's last bytes.
             const Stopwatch watch(times_.checking);
             for (auto& f : output_check.finish(line.output, door.ansi())) faults.push_back(std::move(f));
+            files_.notice_unheard(dir_, changes_);
             for (auto& f : files_.check_changes(dir_, changes_)) faults.push_back(std::move(f));
             if (auto left = check_scratch(changes_)) faults.push_back(*left);
         }

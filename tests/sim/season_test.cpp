@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <span>
 
 #include "core/player_record.h"
@@ -249,6 +250,37 @@ TEST(FileCheck, TheLogHearsEachKindOfWrite) {
     EXPECT_NE(check_scratch(log), std::nullopt);
     dir.remove("LEFT.TMP");
     EXPECT_EQ(check_scratch(log), std::nullopt);
+}
+
+// The log hears only what goes through the game's own writes: a record file changed some other way
+// is noticed by its size and times at the visit's end, and read whole.
+TEST(FileCheck, ARecordFileChangedUnheardIsReadWholeAtTheVisitsEnd) {
+    test::TempDir temp;
+    const GameDir dir(temp.path());
+    const auto& layout = player_record_layout();
+    for (int n = 0; n < 2; ++n) {
+        PlayerRecord p = test::living_realm("Caller " + std::to_string(n), "God" + std::to_string(n), "Land" + std::to_string(n));
+        p.deity = n + 1;
+        dir.write_record(kPlayerFile, n, layout.encode(p));
+    }
+    ChangeLog log;
+    FileCheck check;
+    ASSERT_EQ(check.check(dir), std::vector<std::string>{});
+    log.clear();
+    check.notice_unheard(dir, log);
+    EXPECT_TRUE(log.empty()) << "nothing changed";
+
+    PlayerRecord extra = test::living_realm("Caller 2", "God2", "Land2");
+    extra.deity = 3;
+    extra.food = -3;
+    const auto bytes = layout.encode(extra);
+    std::ofstream(temp.path() + "/PLAYER.DAT", std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(log.empty());
+    check.notice_unheard(dir, log);
+    const auto found = check.check_changes(dir, log);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("realm 2 (PLAYER.DAT): food is -3"), std::string::npos) << found[0];
 }
 
 TEST(SeasonOutput, TextAndTheDoorsOwnSequencesPassOthersAreCaught) {
