@@ -472,8 +472,9 @@ std::vector<std::string> OutputCheck::scan(std::string_view out, bool ansi, bool
                 while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
                 if (end >= out.size() && !whole) break;
                 if (end < out.size() && door_command(out[end])) {
-                    const int first = end == args ? 1 : argument_at(out, args, end);
                     const char command = out[end];
+                    // Colours, the commonest by far, move nothing: their arguments are not read.
+                    const int first = command == 'm' || end == args ? 1 : argument_at(out, args, end);
                     if (command == 'H') {
                         const std::size_t semi = out.substr(args, end - args).find(';');
                         column_ = semi == std::string_view::npos ? 1 : argument_at(out, args + semi + 1, end);

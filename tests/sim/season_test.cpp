@@ -295,6 +295,7 @@ TEST(SeasonOutput, TextAndTheDoorsOwnSequencesPassOthersAreCaught) {
         {"a whole row left to the terminal's wrap", std::string(80, '\xc4') + "next", true, false},
         {"a sequence to a plain caller", "\x1b[1mHi", false, true},
         {"a stray control byte", std::string("name\x01here"), true, true},
+        {"a DEL amid a long line", std::string(20, 'a') + "\x7f" + std::string(20, 'b'), true, true},
         {"a sequence the door never sends", "\x1b]0;title\a", true, true},
         {"text placed past the last column", "\x1b[3;81Hx", true, true},
     };
