@@ -136,6 +136,22 @@ void read_records(const GameDir& dir, const char* file, const char* kind, const 
     std::swap(seen.bytes, fresh);
 }
 
+// `before` catches up with the last check, so that it differs from `bytes` only where the next
+// one finds a change.
+template <class Record>
+void catch_up(FileCheck::Seen<Record>& seen, std::size_t size) {
+    if (seen.all_changed || seen.before.size() != seen.bytes.size()) {
+        seen.before = seen.bytes;
+    } else {
+        for (const int n : seen.changed) {
+            const std::size_t at = static_cast<std::size_t>(n) * size;
+            std::memcpy(seen.before.data() + at, seen.bytes.data() + at, size);
+        }
+    }
+    seen.changed.clear();
+    seen.all_changed = false;
+}
+
 // Brings `seen` up to the file when only the records marked dirty (and any found unsound before)
 // may have moved: those are read and nothing else. A file that changed size is read whole.
 template <class Record>
@@ -152,16 +168,7 @@ void read_dirty_records(const GameDir& dir, const char* file, const char* kind, 
         return;
     }
     seen.stamp = st;
-    // `before` catches up with the last check, so that it differs from `bytes` only where this
-    // one finds a change.
-    if (seen.all_changed || seen.before.size() != seen.bytes.size()) {
-        seen.before = seen.bytes;
-    } else {
-        for (const int n : seen.changed)
-            std::memcpy(seen.before.data() + static_cast<std::size_t>(n) * size, seen.bytes.data() + static_cast<std::size_t>(n) * size, size);
-    }
-    seen.changed.clear();
-    seen.all_changed = false;
+    catch_up(seen, size);
     std::vector<std::uint8_t>& fresh = seen.spare;
     fresh.resize(size);
     for (std::size_t n = 0; n < seen.records.size(); ++n) {
@@ -213,20 +220,20 @@ std::optional<std::string> check_scratch(const ChangeLog& log) {
 
 std::vector<std::string> FileCheck::check_changes(const GameDir& dir, ChangeLog& log) {
     std::vector<std::string> faults;
+    auto bring_up = [&](auto& seen, const ChangeLog::Records& changes, const char* file, const char* kind,
+                        const auto& layout) {
+        const bool unsound = std::find(seen.sound.begin(), seen.sound.end(), false) != seen.sound.end();
+        if (changes.whole) read_records(dir, file, kind, layout, seen, faults);
+        else if (changes.touched() || unsound) read_dirty_records(dir, file, kind, layout, seen, changes.dirty, faults);
+        else catch_up(seen, layout.size());  // nothing moved since the last check
+    };
     if (log.players.touched() || log.sieges.touched()) {
-        auto bring_up = [&](auto& seen, const ChangeLog::Records& changes, const char* file, const char* kind,
-                            const auto& layout) {
-            if (changes.whole) read_records(dir, file, kind, layout, seen, faults);
-            else if (changes.touched()) read_dirty_records(dir, file, kind, layout, seen, changes.dirty, faults);
-            else {
-                seen.changed.clear();  // and `before` is as it was: this check moved nothing
-            }
-        };
         bring_up(players_, log.players, kPlayerFile, "realm", player_record_layout());
         bring_up(sieges_, log.sieges, kCombatFile, "siege", siege_record_layout());
         for (auto& f : links_and_names()) faults.push_back(std::move(f));
     } else {
-        players_.changed.clear();
+        catch_up(players_, player_record_layout().size());
+        catch_up(sieges_, siege_record_layout().size());
     }
     for (const std::string& name : log.mailboxes)
         for (auto& f : check_mailbox(dir, name)) faults.push_back(std::move(f));

@@ -244,7 +244,8 @@ private:
             breach = Breach{std::move(faults), actions, line.keys, files_.player_bytes_before(), files_.player_bytes(),
                             files_.players_changed()};
         };
-        line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out, std::string_view screen) -> std::optional<std::string> {
+        line.next_keys = [&, play = std::move(line.next_keys)](std::string_view out,
+                                                               std::string_view screen) -> std::optional<std::string> {
             if (breach) return std::nullopt;
             {
                 const Stopwatch checking(times_.checking);
@@ -333,7 +334,7 @@ private:
             for (auto& f : check_news_rotated(news_before_, dir_)) faults.push_back(std::move(f));
         if (day > 0 && running_after - running_before > 1) faults.push_back("one visit rolled the day over twice");
         if (!faults.empty()) {
-            // The files before the visit are those the check before this one read.
+            // Before: the records as the check after the visit's last action read them.
             fail(day, v.player_number, faults, line.keys, files_.player_bytes_before(), files_.player_bytes(), -1,
                  files_.players_changed());
             return false;

@@ -214,6 +214,19 @@ TEST(FileCheck, AKeptCheckSeesEveryChangeAndKeepsSeeingAFault) {
             put(0, realms[0]);
             EXPECT_EQ(check_now(), std::vector<std::string>{});
         }
+        // A change is shown once: a check that found nothing moved in the realms (another file
+        // was written) leaves no earlier change behind for the next to show again.
+        PlayerRecord richer = realms[1];
+        richer.gold += 1;
+        put(1, richer);
+        EXPECT_EQ(check_now(), std::vector<std::string>{});
+        dir.write_bytes(kCombatFile, std::vector<std::uint8_t>(siege_record_layout().size(), 0));
+        EXPECT_EQ(check_now(), std::vector<std::string>{});
+        put(0, realms[0]);
+        EXPECT_EQ(check_now(), std::vector<std::string>{});
+        EXPECT_EQ(player_changes(check.player_bytes_before(), check.player_bytes(), 1), "  (unchanged)\n");
+        put(1, realms[1]);
+        EXPECT_EQ(check_now(), std::vector<std::string>{});
     }
 }
 
