@@ -71,6 +71,31 @@ void write_cuttable(int fd, const std::uint8_t* data, std::size_t size, off_t of
     }
 }
 
+// Only a plain file can be an intent: a link is never followed (it could lead to any file), and a
+// directory, a pipe or a device someone put under an intent's name is left where it is.
+bool is_intent_file(const std::string& intent_path) {
+    struct stat st {};
+    return ::lstat(intent_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The largest intent a writer makes for a record of `record_size` bytes: runs that do not overlap
+// inside it, each with its header. Anything longer is not one, and is not read whole to learn that.
+std::size_t largest_intent(std::size_t record_size) {
+    return kHeader + kFileId + record_size * (kRunHeader + 1);
+}
+
+// The record number in an intent's name, written as the writer writes it (no sign, no leading
+// zero), so that the name found is the name every locker of that record looks for.
+std::optional<std::int64_t> intent_number(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+    std::int64_t n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 bool inside_one_page(const RecordRun& run) {
     return run.bytes.empty() || run.offset / kPage == (run.offset + static_cast<off_t>(run.bytes.size()) - 1) / kPage;
 }
@@ -138,19 +163,45 @@ std::optional<std::vector<Stretch>> decode_intent(std::span<const std::uint8_t> 
     return runs;
 }
 
+// An intent file as its record's locker finds it: its runs when it is to be carried out, none
+// when it is to be dropped.
+struct FoundIntent {
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::vector<Stretch>> runs;
+};
+
+// Reads the intent at `intent_path` for record `index` of the record file open on `fd`; nothing
+// when no plain file is there.
+std::optional<FoundIntent> find_intent(int fd, const std::string& path, const std::string& intent_path,
+                                       std::int64_t index, std::size_t record_size) {
+    // Not blocking on a pipe, not following a link: what is not a plain file is not an intent.
+    Fd intent_fd(open_retrying(intent_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    if (!intent_fd.ok()) {
+        if (errno == ENOENT || errno == ELOOP || errno == ENXIO) return std::nullopt;
+        throw FatalFileError(intent_path, "open", errno);
+    }
+    struct stat st {};
+    if (::fstat(intent_fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FoundIntent found;
+    if (static_cast<std::uint64_t>(st.st_size) <= largest_intent(record_size))
+        found.bytes = read_fd_whole(intent_fd.get(), intent_path);
+    intent_fd = Fd();
+    // A writer fills the records before one it adds past the end before it leaves an intent for it,
+    // so an intent for a record that starts past the end is none of theirs.
+    if (::fstat(fd, &st) != 0) throw FatalFileError(path, "examine", errno);
+    if (static_cast<std::uint64_t>(index) * record_size > static_cast<std::uint64_t>(st.st_size)) return found;
+    const RecordFileId file{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    found.runs = decode_intent(found.bytes, file, index, record_size);
+    return found;
+}
+
 // Carries out or drops the intent at `intent_path`; the record is locked for writing on `fd`.
 void settle_intent(int fd, const std::string& path, const std::string& intent_path, std::int64_t index,
                    std::size_t record_size) {
-    Fd intent_fd(open_retrying(intent_path, O_RDONLY));
-    if (!intent_fd.ok()) {
-        if (errno == ENOENT) return;
-        throw FatalFileError(intent_path, "open", errno);
-    }
-    const auto intent = read_fd_whole(intent_fd.get(), intent_path);
-    intent_fd = Fd();
-    if (const auto runs = decode_intent(intent, record_file_id(fd, path), index, record_size)) {
-        for (const auto& run : *runs) write_all(fd, intent.data() + run.at, run.length, run.offset, path);
-    }
+    const auto found = find_intent(fd, path, intent_path, index, record_size);
+    if (!found) return;
+    if (found->runs)
+        for (const auto& run : *found->runs) write_all(fd, found->bytes.data() + run.at, run.length, run.offset, path);
     // Done again whole if this is cut short: the intent goes only once the record holds it all.
     if (unlink_file(intent_path) != 0 && errno != ENOENT) throw FatalFileError(intent_path, "delete", errno);
 }
@@ -190,12 +241,19 @@ void write_record_runs(int fd, const std::string& path, std::int64_t index, std:
     const std::string intent_path = record_intent_path(path, index);
     {
         const auto intent = encode_record_intent(record_file_id(fd, path), runs);
-        Fd out(open_retrying(intent_path, O_WRONLY | O_CREAT | O_TRUNC));
+        // A new file each time: whatever was left under the name (an intent this lock already
+        // settled, a link, a second name of a record file) is taken away, never written through.
+        constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL;
+        Fd out(open_retrying(intent_path, kCreate));
         if (!out.ok() && errno == ENOENT) {
             // The first intent of this game directory makes the directory that holds them.
             const std::string intents = intents_of(path);
             if (::mkdir(intents.c_str(), 0755) != 0 && errno != EEXIST) throw FatalFileError(intents, "create", errno);
-            out = Fd(open_retrying(intent_path, O_WRONLY | O_CREAT | O_TRUNC));
+            out = Fd(open_retrying(intent_path, kCreate));
+        }
+        if (!out.ok() && errno == EEXIST) {
+            if (unlink_file(intent_path) != 0 && errno != ENOENT) throw FatalFileError(intent_path, "replace", errno);
+            out = Fd(open_retrying(intent_path, kCreate));
         }
         if (!out.ok()) throw FatalFileError(intent_path, "create", errno);
         write_cuttable(out.get(), intent.data(), intent.size(), 0, intent_path);
@@ -218,12 +276,12 @@ bool write_record_change(int fd, const std::string& path, std::int64_t index, of
 }
 
 bool record_intent_waiting(const std::string& path, std::int64_t index) {
-    return ::access(record_intent_path(path, index).c_str(), F_OK) == 0;
+    return is_intent_file(record_intent_path(path, index));
 }
 
 void settle_record(int fd, const std::string& path, std::int64_t index, std::size_t record_size) {
     const std::string intent_path = record_intent_path(path, index);
-    if (::access(intent_path.c_str(), F_OK) != 0) return;
+    if (!is_intent_file(intent_path)) return;
     settle_intent(fd, path, intent_path, index, record_size);
 }
 
@@ -242,10 +300,11 @@ std::vector<std::int64_t> records_with_intents(const std::string& path) {
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
         if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) continue;
-        const std::string_view digits = name.substr(stem.size());
-        if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        const auto number = intent_number(name.substr(stem.size()));
+        if (!number) continue;
+        if (entry->d_type != DT_REG && !(entry->d_type == DT_UNKNOWN && is_intent_file(path_in(intents_of(path), name))))
             continue;
-        records.push_back(std::stoll(std::string(digits)));
+        records.push_back(*number);
     }
     ::closedir(dir);
     return records;
@@ -259,6 +318,43 @@ void settle_records(int fd, const std::string& path, std::size_t record_size) {
 void settle_records_alone(const std::string& path, std::size_t record_size) {
     Fd fd = open_locked(path, 0, 0);
     if (fd.ok()) settle_records(fd.get(), path, record_size);
+}
+
+std::optional<IntentEntryKind> intent_entry_kind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISREG(st.st_mode)) return IntentEntryKind::File;
+    if (S_ISDIR(st.st_mode)) return IntentEntryKind::Directory;
+    if (S_ISLNK(st.st_mode)) return IntentEntryKind::Link;
+    return IntentEntryKind::Other;
+}
+
+std::vector<std::string> intent_entries(const std::string& directory) {
+    std::vector<std::string> names;
+    const std::string intents = path_in(directory, kIntentDirectory);
+    if (intent_entry_kind(intents) != IntentEntryKind::Directory) return names;
+    DIR* dir = ::opendir(intents.c_str());
+    if (!dir) return names;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::int64_t> intent_record(std::string_view name, std::string_view file) {
+    const std::string stem = intent_stem(std::string(file));
+    if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) return std::nullopt;
+    return intent_number(name.substr(stem.size()));
+}
+
+bool record_intent_whole(const std::string& path, std::int64_t index, std::size_t record_size) {
+    Fd fd(open_retrying(path, O_RDONLY));
+    if (!fd.ok()) return false;
+    const auto found = find_intent(fd.get(), path, record_intent_path(path, index), index, record_size);
+    return found && found->runs;
 }
 
 int remove_record_intents(const std::string& directory) {

@@ -12,8 +12,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorth {
@@ -63,6 +65,20 @@ std::vector<std::int64_t> records_with_intents(const std::string& path);
 void settle_records(int fd, const std::string& path, std::size_t record_size);
 // Opens the file, locks it whole for writing, settles every record and lets go.
 void settle_records_alone(const std::string& path, std::size_t record_size);
+
+// For the sysop's check, which looks at the intent directory whole, and its repair.
+enum class IntentEntryKind { File, Directory, Link, Other };
+// What is at `path`, a link not followed; nothing when nothing is.
+std::optional<IntentEntryKind> intent_entry_kind(const std::string& path);
+// The names in the intent directory of the game directory `directory`, sorted; none when it is
+// missing or is not a directory.
+std::vector<std::string> intent_entries(const std::string& directory);
+// The record number when `name` is an intent's name for the record file named `file`, spelt as a
+// writer spells it.
+std::optional<std::int64_t> intent_record(std::string_view name, std::string_view file);
+// Whether the intent waiting for record `index` of the file at `path` is one its next locker
+// carries out (it would drop any other). A look only: nothing is locked or changed.
+bool record_intent_whole(const std::string& path, std::int64_t index, std::size_t record_size);
 
 // For a reset that deletes the record files: their intents go with them (and the directory, when
 // it empties). Returns how many went.
