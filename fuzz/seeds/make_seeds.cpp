@@ -14,6 +14,7 @@
 #include "setup/data_build.h"
 #include "support/check_dir.h"
 #include "support/fuzz_input.h"
+#include "support/intent_dir.h"
 #include "support/record_edits.h"
 #include "support/setup_dir.h"
 #include "support/visit_dir.h"
@@ -324,6 +325,33 @@ void game_check_seeds(const fs::path& corpus, const fs::path& game) {
     seeds.add("faults", join_fuzz_input(in));
 }
 
+// Intents as a node killed mid-write leaves them, whole and cut short, and entries the game never
+// makes: a directory, links, a pipe, a name with control bytes.
+void record_intent_seeds(const fs::path& corpus) {
+    Seeds seeds(corpus, "fuzz_record_intents");
+    const std::string across_a_page = intent_run(4090, std::string(12, 'A'));
+    const std::string two = intent_run(0, "head") + intent_run(1800, "tail");
+    FuzzInput in;
+    in.options = 1;
+    in.files = {{intent_tag(IntentKind::Sealed, IntentName::Players, 1), across_a_page}};
+    seeds.add("whole", join_fuzz_input(in));
+    in.files.push_back({intent_tag(IntentKind::Sealed, IntentName::Sieges, 2), two});
+    in.files.push_back({intent_tag(IntentKind::SealedCut, IntentName::Players, 0), two});
+    seeds.add("whole-and-cut", join_fuzz_input(in));
+    in.files = {{intent_tag(IntentKind::Foreign, IntentName::Players, 1), two},
+                {intent_tag(IntentKind::Sealed, IntentName::Players, 5), across_a_page},
+                {intent_tag(IntentKind::Sealed, IntentName::LowerCase, 2), across_a_page},
+                {intent_tag(IntentKind::Raw, IntentName::Sieges, 0), "VWJ1\x01\0\0\0"}};
+    seeds.add("strays", join_fuzz_input(in));
+    in.options = 2;
+    in.files = {{intent_tag(IntentKind::Directory, IntentName::Players, 1), ""},
+                {intent_tag(IntentKind::Symlink, IntentName::Players, 2), "\0"},
+                {intent_tag(IntentKind::Symlink, IntentName::Sieges, 0), "\1"},
+                {intent_tag(IntentKind::Fifo, IntentName::Sieges, 1), ""},
+                {intent_tag(IntentKind::Raw, IntentName::Given), std::string("PLAYER.DAT.\x1b[2J\0", 16) + "junk"}};
+    seeds.add("hostile", join_fuzz_input(in));
+}
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: vorth_fuzz_seeds <corpus-dir> <data-dir> <game-dir>\n");
@@ -336,5 +364,6 @@ int main(int argc, char** argv) {
     setup_seeds(corpus, game);
     data_build_seeds(corpus, data, game);
     game_check_seeds(corpus, game);
+    record_intent_seeds(corpus);
     return 0;
 }
