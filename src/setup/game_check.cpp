@@ -98,6 +98,7 @@ namespace {
 
 CheckPass run_checks(const GameDir& dir, const Clock& clock) {
     CheckPass pass{dir, clock, {}, {}, {}};
+    check_intents(pass);
     check_records(pass);
     check_settings(pass);
     check_day_file(pass);
@@ -142,6 +143,7 @@ RepairResult repair_game(const GameDir& dir, const Clock& clock) {
         return result;
     }
     GuardLock rollover = dir.guard(Guard::DayRollover);
+    result.fixed = repair_intents(dir);
     CheckPass pass = run_checks(dir, clock);
     const std::string when = stamp(clock);
     for (const auto& [file, bytes] : pass.rewrites) {
@@ -153,7 +155,7 @@ RepairResult repair_game(const GameDir& dir, const Clock& clock) {
         if (bytes) dir.write_bytes(file, *bytes);
         else dir.remove(file);
     }
-    result.fixed = std::move(pass.findings);
+    result.fixed.insert(result.fixed.end(), pass.findings.begin(), pass.findings.end());
     return result;
 }
 

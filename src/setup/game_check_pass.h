@@ -52,6 +52,12 @@ TextScan scan_text(std::string_view bytes);
 bool note_unread_text(CheckPass& pass, const std::string& file, const TextScan& scan);
 std::string line_label(std::size_t index);  // "line 3", counted from 1
 
+// Writes a killed node left unfinished come first: the repair settles them before the records are
+// looked at, as the game would before it reads them.
+void check_intents(CheckPass& pass);
+// Settles each such write under its record's lock and takes away what else is in their directory;
+// what it did.
+std::vector<CheckFinding> repair_intents(const GameDir& dir);
 // Each kind of file; PLAYER.DAT's checks come first and fill `realms`.
 void check_records(CheckPass& pass);
 void check_settings(CheckPass& pass);
