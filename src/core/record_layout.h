@@ -264,6 +264,7 @@ public:
         : name_(name), size_(size), fields_(std::move(fields)) {
         if (std::string fault = first_unfit_field(); !fault.empty())
             throw std::logic_error(std::string(name_) + ": " + fault);
+        plan_checks();
     }
 
     std::string_view name() const { return name_; }
@@ -327,6 +328,9 @@ public:
     // outside every field zero. Exact because every member has its wire's own type (see
     // first_unfit_field); fields in the order of their offsets.
     void normalize(std::span<std::uint8_t> bytes) const {
+        // Records the game wrote are already as it would write them: a look at the few bytes that
+        // could differ tells, without a write.
+        if (is_normal(bytes)) return;
         auto zero = [&](std::size_t from, std::size_t to) {
             to = std::min(to, bytes.size());
             if (from < to) std::memset(bytes.data() + from, 0, to - from);
@@ -358,6 +362,36 @@ public:
             covered = std::max(covered, f.offset + f.size());
         }
         zero(covered, size_);
+    }
+
+    // Whether normalize would leave these bytes as they are. Only the bytes that can differ are
+    // looked at: bytes outside every field and past each text's length (which must be zero), text
+    // lengths, the exponent of each real (a zero exponent must have a zero mantissa, as 0 encodes)
+    // and the sign of the fields that clamp negatives. A real with a non-zero exponent decodes
+    // exactly and encodes back to the same bytes, and a whole number of its member's own width is
+    // kept as it is.
+    bool is_normal(std::span<const std::uint8_t> bytes) const {
+        if (!planned_ || bytes.size() != size_) return false;
+        const std::uint8_t* b = bytes.data();
+        for (const auto& z : zeros_)
+            if (!all_zero(b + z.first, z.second)) return false;
+        for (const Check& c : checks_) {
+            const std::uint8_t* at = b + c.offset;
+            for (std::size_t i = 0; i < c.count; ++i, at += c.step) {
+                switch (c.kind) {
+                    case Check::Text:
+                        if (at[0] > c.capacity || !all_zero(at + 1 + at[0], c.capacity - at[0])) return false;
+                        break;
+                    case Check::Real:
+                        if (at[0] == 0 ? !all_zero(at + 1, 5) : (c.non_negative && (at[5] & 0x80))) return false;
+                        break;
+                    case Check::Sign:
+                        if (at[c.step - 1] & 0x80) return false;
+                        break;
+                }
+            }
+        }
+        return true;
     }
 
     void clamp(Record& r) const {
@@ -426,9 +460,48 @@ public:
     }
 
 private:
+    // What is_normal looks at, worked out once from the fields.
+    struct Check {
+        enum Kind : std::uint8_t { Text, Real, Sign } kind;
+        bool non_negative;
+        std::size_t offset, count, step, capacity;
+    };
+
+    static bool all_zero(const std::uint8_t* p, std::size_t n) {
+        std::uint64_t seen = 0;
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            seen |= word;
+        }
+        for (; n > 0; --n, ++p) seen |= *p;
+        return seen == 0;
+    }
+
+    // Without a plan (fields out of offset order, or reaching past the record) every record takes
+    // the long way through normalize, which handles those too.
+    void plan_checks() {
+        std::size_t covered = 0;
+        for (const auto& f : fields_) {
+            if (f.offset < covered || f.offset + f.size() > size_) return;
+            if (f.offset > covered) zeros_.emplace_back(covered, f.offset - covered);
+            covered = f.offset + f.size();
+            const bool clamps = f.clamp == Clamp::NonNegative;
+            const std::size_t step = f.element_size();
+            if (f.wire == Wire::ShortString) checks_.push_back({Check::Text, false, f.offset, f.count, step, f.capacity});
+            else if (f.wire == Wire::Real48) checks_.push_back({Check::Real, clamps, f.offset, f.count, step, 0});
+            else if (clamps) checks_.push_back({Check::Sign, true, f.offset, f.count, step, 0});
+        }
+        if (covered < size_) zeros_.emplace_back(covered, size_ - covered);
+        planned_ = true;
+    }
+
     std::string_view name_;
     std::size_t size_;
     std::vector<Field<Record>> fields_;
+    bool planned_ = false;
+    std::vector<std::pair<std::size_t, std::size_t>> zeros_;  // offset, length
+    std::vector<Check> checks_;
 };
 
 }  // namespace vorth

@@ -161,6 +161,52 @@ TEST(RecordLayout, NormalizingInPlaceIsDecodingClampingAndEncodingAgain) {
     }));
 }
 
+// A record as the game writes it is passed over without a write, so every byte that could make
+// it otherwise must be seen: one byte changed anywhere in such a record (a text's length or a byte
+// past it, a real's exponent or mantissa, a sign, a byte between fields) still normalizes exactly
+// as a whole decode, clamp and encode leaves it.
+TEST(RecordLayout, NormalizingSeesOneByteChangedAnywhereInANormalRecord) {
+    std::mt19937 random(26);
+    auto check = [&](const auto& layout) {
+        SCOPED_TRACE(std::string(layout.name()));
+        std::vector<std::uint8_t> noise(layout.size());
+        for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+        auto record = layout.decode(noise);
+        layout.clamp(record);
+        const std::vector<std::uint8_t> normal = layout.encode(record);
+        ASSERT_TRUE(layout.is_normal(normal));
+        for (std::size_t at = 0; at < normal.size(); ++at) {
+            // A low bit (a stray byte, a zero exponent's mantissa), the sign bit, and all bits.
+            for (std::uint8_t value : {std::uint8_t{0x01}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+                std::vector<std::uint8_t> bytes = normal;
+                bytes[at] ^= value;
+                auto again = layout.decode(bytes);
+                layout.clamp(again);
+                const std::vector<std::uint8_t> expected = layout.encode(again);
+                layout.normalize(bytes);
+                ASSERT_EQ(bytes, expected) << "byte " << at << " changed by " << int{value};
+            }
+        }
+    };
+    check(player_record_layout());
+    check(siege_record_layout());
+    check(search_party_layout());
+    check(game_settings_layout());
+    struct Sample {
+        std::string name;
+        std::int32_t amount = 0;
+        std::int16_t link = 0;
+        double rating = 0;
+    };
+    using S = Sample;
+    check(RecordLayout<Sample>("Gapped", 40, {
+        field<&S::name>("name", 2, Wire::ShortString, Clamp::Keep, Merge::Value, 10),
+        field<&S::amount>("amount", 20, Wire::I32, Clamp::NonNegative, Merge::Quantity),
+        field<&S::link>("link", 24, Wire::I16, Clamp::Keep, Merge::Link),
+        field<&S::rating>("rating", 28, Wire::Real48, Clamp::NonNegative, Merge::Value),
+    }));
+}
+
 TEST(RecordText, DumpParsesBackAndRefusesNonsense) {
     GameSettings s;
     s.start_gold = -7;
