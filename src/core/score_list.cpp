@@ -1,5 +1,7 @@
 #include "core/score_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/siege_store.h"
 #include "core/text.h"
 #include "core/visit.h"
+#include "door/door.h"
 
 namespace vorth {
 
@@ -32,27 +35,74 @@ struct ScoreRow {
     std::int64_t land = 0, population = 0;
 };
 
-void add_number_or_dead(std::string& row, std::int64_t value, bool dead) {
-    row += "`9\xb3`8";
-    row += pad_visible(dead ? std::string("DEAD") : wide_commas(value), 13);
+// Each row is built into one buffer that the list reuses, and shown with one call: the list is
+// 255 rows of six columns, and a string made for every field cost more than reading the file.
+
+// Names may hold colour codes, which take no column, and control bytes, which the door leaves out.
+void add_padded(std::string& row, std::string_view text, std::size_t width) {
+    row += text;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '`') ++i;
+        else if (is_text_byte(text[i])) ++shown;
+    }
+    if (shown < width) row.append(width - shown, ' ');
 }
 
-std::string realm_row(const ScoreRow& r) {
-    std::string row;
-    row.reserve(128);
+// As wide_commas writes it, without making a string for it.
+std::size_t add_commas(std::string& row, std::int64_t value) {
+    char digits[20];
+    std::size_t count = 0;
+    auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    const std::size_t before = row.size();
+    if (value < 0) row += '-';
+    // At most three commas, so that the leading digits of a very wide number stay together.
+    const std::size_t commas = std::min<std::size_t>((count - 1) / 3, 3);
+    for (std::size_t i = count; i-- > 0;) {
+        row += digits[i];
+        if (i > 0 && i % 3 == 0 && i / 3 <= commas) row += ',';
+    }
+    return row.size() - before;
+}
+
+void add_number(std::string& row, std::int64_t value, std::size_t width) {
+    const std::size_t length = add_commas(row, value);
+    if (length < width) row.append(width - length, ' ');
+}
+
+// Power is whole after its rounding; a power no 64-bit number holds, or -0, goes the long way.
+void add_power(std::string& row, double power, std::size_t width) {
+    const double whole = std::isfinite(power) ? round_half_away(power) : 0;
+    if (std::fabs(whole) < 9e18 && !(whole == 0 && std::signbit(whole)))
+        add_number(row, static_cast<std::int64_t>(whole), width);
+    else
+        add_padded(row, real_commas(power, 0), width);
+}
+
+void add_number_or_dead(std::string& row, std::int64_t value, bool dead) {
+    row += "`9\xb3`8";
+    if (dead) row += "DEAD         ";
+    else add_number(row, value, 13);
+}
+
+void realm_row(std::string& row, const ScoreRow& r) {
+    row.clear();
     row += r.played_today ? "`%*" : " ";
     row += "`8";
     if (r.number < 9) row += ' ';
-    row += std::to_string(r.number + 1);
+    add_commas(row, r.number + 1);
     row += "`9\xb3`%";
-    row += pad_visible(r.realm_name, 18);
+    add_padded(row, r.realm_name, 18);
     row += "`9\xb3`0";
-    row += pad_visible(r.god_name, 15);
+    add_padded(row, r.god_name, 15);
     row += "`9\xb3`8";
-    row += pad_visible(real_commas(r.power, 0), 13);
+    add_power(row, r.power, 13);
     add_number_or_dead(row, r.land, r.dead);
     add_number_or_dead(row, r.population, r.dead);
-    return row;
 }
 
 }  // namespace
@@ -103,8 +153,11 @@ void score_list(Visit& v, bool save_first) {
     show_text(v, "`0###`9\xb3`0Kingdom Name      `9\xb3`0Ruler          `9\xb3`0Power        `9\xb3`0Land         `9\xb3`0People       `9");
     const int per_page = list_rows_per_page(v, kRowsTaken, kRowsPerPage);
     int shown = 0;
+    std::string text;
+    text.reserve(128);
     for (const ScoreRow& row : rows) {
-        show_text(v, realm_row(row));
+        realm_row(text, row);
+        show_text(v, text);
         if (++shown % per_page == 0) more_prompt(v);
     }
     more_prompt(v);
