@@ -105,6 +105,43 @@ TEST(ScoreList, CountsTroopsAtASiegeThroughTheRealmsLink) {
     }
 }
 
+// Power, land and people with their thousands commas, each padded to its column, from a few
+// digits to as many as the record's numbers and an expedition's add up to.
+TEST(ScoreList, WideNumbersKeepTheirCommasAndColumns) {
+    struct Case {
+        std::int32_t land, gold, people, civilians;
+        const char* row;
+    };
+    const Case cases[] = {
+        {1234, 0, 999, 0, "1,234        \xb3" "1,234        \xb3" "999"},
+        {1'000'000, 123'456'789, 1'000'000, 0, "2,234,568    \xb3" "1,000,000    \xb3" "1,000,000"},
+        {2'147'483'647, 2'147'483'647, 2'147'483'647, 2'147'483'647,
+         "2,168,958,483\xb3" "2,147,483,647\xb3" "4,294,967,294"},
+    };
+    FeatureHarness h;
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        PlayerRecord r = realm("God" + std::to_string(i), "Land" + std::to_string(i));
+        r.land = c.land;
+        r.gold = c.gold;
+        r.people = c.people;
+        put_realm(h.visit, i + 1, r);
+        if (c.civilians > 0) {
+            SearchPartyRecord party;
+            party.civilians = c.civilians;
+            h.game_dir.write_bytes(search_file_name(i + 1), search_party_layout().encode(party));
+        }
+    }
+    ASSERT_TRUE(h.run(" ", [&] { score_list(h.visit, false); }));
+    auto s = h.screen();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].row);
+        const std::string text = s->row_text(7 + i);
+        ASSERT_GE(text.size(), 39u) << s->dump();
+        EXPECT_EQ(text.substr(39), cases[i].row);
+    }
+}
+
 // The list writes back a realm's derived numbers and nothing else: every other byte of every record,
 // the fields it never reads included, stays as it was, and a realm whose numbers were current is
 // left alone.
