@@ -106,8 +106,13 @@ std::vector<bool> parties_out(const Visit& v, std::size_t count) {
 
 AllForcesAway::AllForcesAway(const Visit& v) : parties_(static_cast<std::size_t>(kMaxRealms)) {
     const std::vector<bool> out = parties_out(v, static_cast<std::size_t>(kMaxRealms));
-    for (int n = 0; n < kMaxRealms; ++n)
-        if (out[static_cast<std::size_t>(n)]) parties_[static_cast<std::size_t>(n)] = load_search_party(v, n);
+    // Each file read in one go into a buffer of its record's size: the listing said it is there.
+    std::array<std::uint8_t, kSearchPartySize> bytes{};
+    for (int n = 0; n < kMaxRealms; ++n) {
+        if (!out[static_cast<std::size_t>(n)]) continue;
+        const auto got = v.dir.read_start(search_file_name(n), bytes);
+        if (got) parties_[static_cast<std::size_t>(n)] = search_party_layout().decode(std::span(bytes.data(), *got));
+    }
     const auto& layout = siege_record_layout();
     v.dir.read_all_records(kCombatFile, kSiegeRecordSize, [&](std::int64_t index, std::span<const std::uint8_t> bytes) {
         if (index >= kMaxRealms) return;  // no link can name it

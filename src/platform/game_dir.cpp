@@ -331,6 +331,41 @@ std::optional<std::vector<std::uint8_t>> GameDir::read_bytes(std::string_view na
     return read_fd_whole(fd.get(), *path);
 }
 
+std::optional<std::size_t> GameDir::read_start(std::string_view name, std::span<std::uint8_t> into) const {
+    if (staging_) {
+        const auto bytes = staging_->read_bytes(name);
+        if (!bytes) return std::nullopt;
+        const std::size_t count = std::min(bytes->size(), into.size());
+        std::copy_n(bytes->begin(), count, into.begin());
+        return count;
+    }
+    settle();
+    if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+    std::string path = join(spelling(name));
+    Fd fd(open_retrying(path, O_RDONLY));
+    if (!fd.ok() && errno == ENOENT) {
+        // Its other spelling may be gone meanwhile: the long way looks again.
+        auto found = find_on_disk(name);
+        if (!found) return std::nullopt;
+        path = std::move(*found);
+        fd = Fd(open_retrying(path, O_RDONLY));
+    }
+    if (!fd.ok()) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FatalFileError(path, "open", errno);
+    }
+    std::size_t got = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::pread(fd.get(), into.data() + got, into.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EISDIR) return std::nullopt;  // a directory of that name is no file
+        if (n < 0) throw FatalFileError(path, "read", errno);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 void GameDir::write_bytes(std::string_view name, std::span<const std::uint8_t> bytes) const {
     if (staging_) return staging_->write_bytes(name, bytes);
     settle();

@@ -87,6 +87,11 @@ public:
     // Small binary files read and written whole (a settings record, a party record).
     std::optional<std::vector<std::uint8_t>> read_bytes(std::string_view name) const;
     void write_bytes(std::string_view name, std::span<const std::uint8_t> bytes) const;
+    // The first into.size() bytes of a small file, or fewer when it is shorter, in one open, read
+    // and close: for a list that reads many small files of a known size at once (an expedition
+    // each), where a look at each file's size cost as much as reading it. The count of bytes read;
+    // nothing when there is no such file.
+    std::optional<std::size_t> read_start(std::string_view name, std::span<std::uint8_t> into) const;
 
     // Fixed-size records: record n starts at n * size.
     std::int64_t record_count(std::string_view name, std::size_t record_size) const;

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "platform/file_error.h"
@@ -67,6 +69,39 @@ TEST(GameDir, NamesReadOnceAVisitStillFindWhatOtherNodesDoMeanwhile) {
     EXPECT_FALSE(dir.exists("LATE.DAT"));
     dir.begin_visit();
     EXPECT_TRUE(dir.exists("LATE.DAT"));
+}
+
+// A small file read from its start into a buffer of the size its record has: a longer file gives
+// its first bytes, a shorter one as many as it has; no file, or a directory, is none; its name is
+// found whatever its case, and after another node made it again in upper case.
+TEST(GameDir, ReadsTheStartOfASmallFile) {
+    TempDir t;
+    t.write("search1.dat", "abcdef");
+    t.write("SEARCH2.DAT", "ab");
+    t.write("SEARCH3.DAT", "");
+    std::filesystem::create_directory(std::filesystem::path(t.path()) / "SEARCH4.DAT");
+    GameDir dir(t.path());
+    GameDir other_node(t.path());
+    ASSERT_TRUE(dir.exists("SEARCH1.DAT"));  // its lower-case spelling is known from here on
+    struct Case {
+        const char* name;
+        std::optional<std::string> read;
+    };
+    const Case cases[] = {
+        {"SEARCH1.DAT", "abcd"}, {"Search2.dat", "ab"}, {"SEARCH3.DAT", ""},
+        {"SEARCH4.DAT", std::nullopt}, {"SEARCH5.DAT", std::nullopt}, {"../SEARCH1.DAT", std::nullopt},
+    };
+    auto read = [&](std::string_view name) -> std::optional<std::string> {
+        std::array<std::uint8_t, 4> into{};
+        const auto got = dir.read_start(name, into);
+        if (!got) return std::nullopt;
+        return std::string(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(*got));
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.name), c.read) << c.name;
+
+    ASSERT_TRUE(other_node.remove("SEARCH1.DAT"));
+    other_node.write_bytes("SEARCH1.DAT", std::vector<std::uint8_t>{'x', 'y', 'z'});
+    EXPECT_EQ(read("SEARCH1.DAT"), "xyz");
 }
 
 TEST(GameDir, WildcardDeleteTakesOnlyWhatMatches) {
