@@ -126,7 +126,7 @@ void score_list(Visit& v, bool save_first) {
     const AllForcesAway all_away(v);
     const bool today_is_the_stored_day = v.day_name == weekday_name(v.today().weekday);
     std::vector<ScoreRow> rows;
-    rows.reserve(static_cast<std::size_t>(player_count(v.dir)));
+    rows.reserve(static_cast<std::size_t>(kMaxRealms));  // some 26 KiB, and no look at the file for its size
     update_all_players(v, fields, [&](int n, PlayerRecord& r) {
         if (is_free(r)) return false;
         const ForcesAway away = all_away.of(n, r.siege_index);
