@@ -224,10 +224,16 @@ Field<typename layout_detail::MemberOf<decltype(Member)>::Record> field(std::str
             } else if constexpr (std::is_floating_point_v<E>) {
                 e = self.wire == Wire::Real48 ? static_cast<E>(layout_detail::read_real(bytes, at))
                                               : static_cast<E>(layout_detail::read_integer(bytes, at, self.wire));
+            } else if (self.wire == Wire::Real48) {
+                e = to_member<E>(FieldValue{layout_detail::read_real(bytes, at)});
             } else {
-                const FieldValue v = self.wire == Wire::Real48 ? FieldValue{layout_detail::read_real(bytes, at)}
-                                                               : FieldValue{layout_detail::read_integer(bytes, at, self.wire)};
-                e = to_member<E>(v);
+                // Pinned to the member's range as to_member pins it, without a FieldValue for each
+                // element: the lists decode these in every realm, and a score list's gifts alone
+                // are a few thousand elements.
+                constexpr auto lo = static_cast<std::int64_t>(std::numeric_limits<E>::min());
+                constexpr auto hi = static_cast<std::int64_t>(std::numeric_limits<E>::max());
+                const std::int64_t v = layout_detail::read_integer(bytes, at, self.wire);
+                e = static_cast<E>(v < lo ? lo : (v > hi ? hi : v));
             }
         }
     };
