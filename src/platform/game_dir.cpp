@@ -607,12 +607,13 @@ bool parts_fit(std::size_t record_size, std::span<const GameDir::RecordPart> par
 }
 
 // One pass over the whole records of an open file, reading only `parts` of each. A read takes in
-// more than the part it is for, so that the parts of the next record or two come in the same read:
-// a system call costs as much as copying several pages, so for a file of realms a hundred or so
-// reads of 16 KiB cost less than one small read a part.
+// more than the part it is for, so that the parts of the next few records come in the same read:
+// a system call costs as much as copying several pages, so for a file of realms some sixty reads
+// of 64 KiB, each taking in the parts of four realms, cost less than one small read a part, or
+// twice as many reads of 16 KiB.
 void pass_over_parts(int fd, const std::string& path, std::size_t record_size,
                      std::span<const GameDir::RecordPart> parts, bool writing, const GameDir::IndexedChange& change) {
-    constexpr std::size_t kReadAhead = 16384;
+    constexpr std::size_t kReadAhead = 65536;
     constexpr std::size_t kLongGap = 4096;
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw FatalFileError(path, "read", errno);
