@@ -4,6 +4,13 @@
 
 namespace vorth {
 
+const char* const kCommandLineUsage =
+    "usage: vorthelion                        play at the console, in the game directory\n"
+    "       vorthelion N                      node N: its drop file found through NODE<N>.DAT\n"
+    "       vorthelion N --dropfile PATH      node N with this drop file (-d PATH); its type from\n"
+    "                    [--type WORD]        its name, or WORD: DOOR32, DOORSYS, QBBS, WWIV, PCB15, ...\n"
+    "       vorthelion --maintenance          the day's rollover with no caller, for a timed event\n";
+
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine line;
     auto fail = [&line](std::string why) {
@@ -29,10 +36,13 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             auto word = value_of("--type");
             if (!word || word->empty()) return fail("--type needs a BBS type word after it (DOOR32, DOORSYS, ...).");
             type_word = *word;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+            return line;
         } else if (arg == "--maintenance") {
             line.maintenance = true;
         } else if (arg.starts_with("-") && arg.size() > 1) {
-            return fail("unknown option \"" + arg + "\".");
+            return fail("unknown option \"" + arg + "\" (vorthelion --help lists them).");
         } else if (!node_seen) {
             node_seen = true;
             // An empty first argument is how a BBS without a node number starts a local visit.

@@ -128,6 +128,10 @@ int run_vorthelion(int argc, const char* const* argv, const GameDir& dir, const 
         refuse(start_log(dir, {}, &clock, 0), line.error);
         return 2;
     }
+    if (line.help) {
+        const std::string_view usage = kCommandLineUsage;
+        return ::write(io.out_fd, usage.data(), usage.size()) == static_cast<ssize_t>(usage.size()) ? 0 : 1;
+    }
     if (line.maintenance) return run_maintenance(dir, clock, io);
     const std::optional<int> node = line.node;
     const std::string node_file = node_file_name(node);

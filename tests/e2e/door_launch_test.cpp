@@ -194,6 +194,21 @@ TEST(DoorLaunch, BadStartsAreRefusedClearlyAndTouchNothing) {
     }
 }
 
+// A sysop trying the program in a shell gets its lines and nothing else: no visit, no log, no file.
+TEST(DoorLaunch, HelpListsTheCommandLineAndTouchesNothing) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"3", "--help"}}) {
+        SCOPED_TRACE(args.back());
+        GameDirectory game;
+        auto before = files_of(game.path());
+        auto child = ChildProcess::on_pty(built_program("vorthelion"), args, game.path());
+        EXPECT_EQ(child.wait(2000), 0);
+        EXPECT_NE(child.output().find("vorthelion N --dropfile PATH"), std::string::npos) << child.output();
+        EXPECT_NE(child.output().find("--maintenance"), std::string::npos);
+        EXPECT_EQ(child.output().find(kAnsiQuestion), std::string::npos);
+        EXPECT_EQ(files_of(game.path()), before);
+    }
+}
+
 TEST(DoorLaunch, ARefusalStaysOnTheCallersScreenAFewSeconds) {
     GameDirectory game;
     auto child = ChildProcess::on_pty(built_program("vorthelion"), {"4"}, game.path());
