@@ -121,6 +121,30 @@ TEST(RecordLayout, AFieldWhoseKindsDoNotFitItsTypeIsRefused) {
     }
 }
 
+// The game's record layouts, and one with bytes between and after its fields (which encode as
+// zeros), each handed to `check`.
+struct GappedSample {
+    std::string name;
+    std::int32_t amount = 0;
+    std::int16_t link = 0;
+    double rating = 0;
+};
+
+template <typename Check>
+void for_each_layout(Check check) {
+    check(player_record_layout());
+    check(siege_record_layout());
+    check(search_party_layout());
+    check(game_settings_layout());
+    using S = GappedSample;
+    check(RecordLayout<GappedSample>("Gapped", 40, {
+        field<&S::name>("name", 2, Wire::ShortString, Clamp::Keep, Merge::Value, 10),
+        field<&S::amount>("amount", 20, Wire::I32, Clamp::NonNegative, Merge::Quantity),
+        field<&S::link>("link", 24, Wire::I16, Clamp::Keep, Merge::Link),
+        field<&S::rating>("rating", 28, Wire::Real48, Clamp::NonNegative, Merge::Value),
+    }));
+}
+
 // Bytes of every kind (text lengths past what follows them, stray bytes after a text, negative
 // stores, reals the game would write otherwise) come out of the in-place normalizing exactly as a
 // whole decode, clamp and encode leaves them, and bytes as the game writes them stay as they are.
@@ -143,22 +167,7 @@ TEST(RecordLayout, NormalizingInPlaceIsDecodingClampingAndEncodingAgain) {
             ASSERT_EQ(normalized, expected) << "trial " << trial << ", normalized twice";
         }
     };
-    check(player_record_layout());
-    check(siege_record_layout());
-    check(search_party_layout());
-    check(game_settings_layout());
-    // And a layout with bytes between and after its fields, which encode as zeros.
-    struct Sample {
-        std::string name;
-        std::int32_t amount = 0;
-        double rating = 0;
-    };
-    using S = Sample;
-    check(RecordLayout<Sample>("Gapped", 40, {
-        field<&S::name>("name", 2, Wire::ShortString, Clamp::Keep, Merge::Value, 10),
-        field<&S::amount>("amount", 20, Wire::I32, Clamp::NonNegative, Merge::Quantity),
-        field<&S::rating>("rating", 28, Wire::Real48, Clamp::NonNegative, Merge::Value),
-    }));
+    for_each_layout(check);
 }
 
 // A record as the game writes it is passed over without a write, so every byte that could make
@@ -188,23 +197,7 @@ TEST(RecordLayout, NormalizingSeesOneByteChangedAnywhereInANormalRecord) {
             }
         }
     };
-    check(player_record_layout());
-    check(siege_record_layout());
-    check(search_party_layout());
-    check(game_settings_layout());
-    struct Sample {
-        std::string name;
-        std::int32_t amount = 0;
-        std::int16_t link = 0;
-        double rating = 0;
-    };
-    using S = Sample;
-    check(RecordLayout<Sample>("Gapped", 40, {
-        field<&S::name>("name", 2, Wire::ShortString, Clamp::Keep, Merge::Value, 10),
-        field<&S::amount>("amount", 20, Wire::I32, Clamp::NonNegative, Merge::Quantity),
-        field<&S::link>("link", 24, Wire::I16, Clamp::Keep, Merge::Link),
-        field<&S::rating>("rating", 28, Wire::Real48, Clamp::NonNegative, Merge::Value),
-    }));
+    for_each_layout(check);
 }
 
 TEST(RecordText, DumpParsesBackAndRefusesNonsense) {

@@ -15,13 +15,25 @@
 namespace vorth::sim {
 namespace {
 
+// A game directory as the build lays it out, before any realm is founded.
+void copy_shipped_game(const test::TempDir& into) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTH_BIN_DIR) + "/game"))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), into.path() + "/" + entry.path().filename().string());
+}
+
+// Long enough for day 2 to have callers on both sides of it, short enough for the sanitizers.
+SeasonOptions short_season() {
+    SeasonOptions options;
+    options.seed = 3;
+    options.realms = 5;
+    options.days = 4;
+    return options;
+}
+
 class SeasonTest : public ::testing::Test {
 protected:
-    SeasonTest() : dir(temp.path()) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTH_BIN_DIR) + "/game"))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), temp.path() + "/" + entry.path().filename().string());
-    }
+    SeasonTest() : dir(temp.path()) { copy_shipped_game(temp); }
     test::TempDir temp;
     GameDir dir;
 };
@@ -47,9 +59,7 @@ TEST_F(SeasonTest, SameSeedPlaysTheSameSeason) {
     EXPECT_NE(first.report.find("6 realms standing"), std::string::npos) << first.report;
 
     test::TempDir other_temp;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTH_BIN_DIR) + "/game"))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), other_temp.path() + "/" + entry.path().filename().string());
+    copy_shipped_game(other_temp);
     const SeasonResult second = play_season(GameDir(other_temp.path()), options);
     EXPECT_EQ(first.report, second.report);
     EXPECT_EQ(dir.read_bytes(kPlayerFile), GameDir(other_temp.path()).read_bytes(kPlayerFile));
@@ -72,13 +82,8 @@ TEST_F(SeasonTest, APlantedFaultStopsTheSeasonOnItsDayWithTheRealm) {
     for (const PlantedFault& fault : faults) {
         SCOPED_TRACE(fault.what);
         test::TempDir game;
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTH_BIN_DIR) + "/game"))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), game.path() + "/" + entry.path().filename().string());
-        SeasonOptions options;
-        options.seed = 3;
-        options.realms = 5;
-        options.days = 4;
+        copy_shipped_game(game);
+        SeasonOptions options = short_season();
         options.before_day = [&](const GameDir& d, int day) {
             if (day != 2) return;
             plant(d, 1, fault.change);
@@ -102,13 +107,8 @@ TEST_F(SeasonTest, AFaultPlantedMidVisitIsCaughtAtTheNextAction) {
     for (const PlantedFault& fault : faults) {
         SCOPED_TRACE(fault.what);
         test::TempDir game;
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTH_BIN_DIR) + "/game"))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), game.path() + "/" + entry.path().filename().string());
-        SeasonOptions options;
-        options.seed = 3;
-        options.realms = 5;
-        options.days = 4;
+        copy_shipped_game(game);
+        SeasonOptions options = short_season();
         int planted = -1, visitor = -1;
         options.between_actions = [&](const GameDir& d, const SeasonOptions::Between& at) {
             if (at.day != 2 || at.action != 4 || planted >= 0) return;
@@ -131,10 +131,7 @@ TEST_F(SeasonTest, AFaultPlantedMidVisitIsCaughtAtTheNextAction) {
 }
 
 TEST_F(SeasonTest, AMailboxBrokenBetweenDaysStopsTheSeasonOnThatDay) {
-    SeasonOptions options;
-    options.seed = 3;
-    options.realms = 5;
-    options.days = 4;
+    SeasonOptions options = short_season();
     options.before_day = [](const GameDir& d, int day) {
         if (day == 2) d.append_lines("MAIL3.DAT", {"START>", "1", "`0You have a message from `%Planted", "`9---", "cut off"});
     };
